@@ -1,0 +1,1 @@
+// Start-up, the application object, the file type and the menu bar live here.
