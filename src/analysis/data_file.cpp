@@ -7,15 +7,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string_view>
 
 namespace analysis {
 
 namespace {
 
-using runtime::NthField;
 using runtime::Str;
-
-const std::string kTab = "\t";
 
 // Neither X nor Xsim may hold more values than this; beyond it the file is refused rather than
 // exhausting memory.
@@ -38,58 +36,82 @@ struct Refusal {
     std::string message;
 };
 
-Header parseHeader(const std::string& line) {
-    const auto count = runtime::ParseNumber(NthField(line, kTab, 1));
-    if (!count || *count < 0 || *count != std::floor(*count) || *count > INT32_MAX)
+[[noreturn]] void refuseSize() {
+    throw Refusal{"The file holds more records and events than fit in memory."};
+}
+
+// The first `count` tab-separated fields of line; fields past its last tab are empty. Splitting
+// once keeps a long line linear in its length however many records there are.
+std::vector<std::string_view> leadingFields(std::string_view line, std::int32_t count) {
+    std::vector<std::string_view> fields(static_cast<std::size_t>(count));
+    for (auto& field : fields) {
+        const std::size_t tab = line.find('\t');
+        field = line.substr(0, tab);
+        if (tab == std::string_view::npos)
+            break;
+        line.remove_prefix(tab + 1);
+    }
+    return fields;
+}
+
+void checkSize(std::int64_t records, std::size_t mostEvents) {
+    const std::int64_t eventBound =
+        std::max<std::int64_t>(static_cast<std::int64_t>(mostEvents), kEventUpperBound + 1);
+    if (records * eventBound > kMostEventValues)
+        refuseSize();
+}
+
+Header parseHeader(std::string_view line) {
+    const auto fields = leadingFields(line, 3);
+    const auto count = runtime::ParseNumber(fields[0]);
+    if (!count || *count < 0 || *count != std::floor(*count))
         throw Refusal{"Line 1: the number of records must be a whole number of 0 or more."};
-    const auto start = runtime::ParseNumber(NthField(line, kTab, 2));
-    const auto end = runtime::ParseNumber(NthField(line, kTab, 3));
+    const auto start = runtime::ParseNumber(fields[1]);
+    const auto end = runtime::ParseNumber(fields[2]);
     if (!start || !end)
         throw Refusal{"Line 1: the start and the end of the observation period must be numbers."};
-    return {static_cast<std::int32_t>(*count - 1.0), *start, *end};
+    if (*count > kMostEventValues)
+        refuseSize();
+    checkSize(static_cast<std::int64_t>(*count), 0);
+    return {static_cast<std::int32_t>(*count) - 1, *start, *end};
 }
 
-bool isBlankCell(const std::string& cell) {
-    return std::all_of(cell.begin(), cell.end(), [](char c) { return c == ' '; });
+// A cell of blanks holds no event, like an empty one.
+bool isBlankCell(std::string_view cell) {
+    return cell.find_first_not_of(' ') == std::string_view::npos;
 }
 
-double parseEvent(const std::string& cell, std::int64_t line, std::int32_t column) {
+double parseEvent(std::string_view cell, std::int64_t line, std::int32_t column) {
     const auto value = runtime::ParseNumber(cell);
     if (!value)
         throw Refusal{"Line " + std::to_string(line) + ", column " + std::to_string(column) +
-                      ": \"" + cell + "\" is not a number."};
+                      ": \"" + std::string(cell) + "\" is not a number."};
     return *value;
-}
-
-void checkSize(std::int32_t Gn, std::size_t mostEvents) {
-    const std::int64_t eventBound = std::max<std::int64_t>(mostEvents, kEventUpperBound + 1);
-    if ((std::int64_t(Gn) + 1) * eventBound > kMostEventValues)
-        throw Refusal{"The file holds more records and events than fit in memory."};
 }
 
 ParsedFile parseFile(runtime::TextInputStream& stream) {
     ParsedFile file;
     file.header = parseHeader(stream.ReadLine());
     const std::int32_t records = file.header.Gn + 1;
-    checkSize(file.header.Gn, 0);
-    const std::string namesLine = stream.ReadLine();
     const double origin = std::min(file.header.startyear, file.header.endyear);
-    file.events.resize(records);
-    for (std::int32_t i = 0; i < records; ++i) {
-        file.names.push_back(NthField(namesLine, kTab, i + 1));
+    const std::string namesLine = stream.ReadLine();
+    for (const auto name : leadingFields(namesLine, records)) {
+        file.names.emplace_back(name);
         runtime::RuntimeBackgroundTask();
     }
+    file.events.resize(static_cast<std::size_t>(records));
     std::size_t mostEvents = 0;
     for (std::int64_t line = 3; !stream.Eof(); ++line) {
         const std::string text = stream.ReadLine();
+        const auto cells = leadingFields(text, records);
         for (std::int32_t i = 0; i < records; ++i) {
-            const std::string cell = NthField(text, kTab, i + 1);
-            if (isBlankCell(cell))
+            if (isBlankCell(cells[i]))
                 continue;
-            file.events[i].push_back(parseEvent(cell, line, i + 1) - origin);
-            mostEvents = std::max(mostEvents, file.events[i].size());
+            auto& events = file.events[i];
+            events.push_back(parseEvent(cells[i], line, i + 1) - origin);
+            mostEvents = std::max(mostEvents, events.size());
         }
-        checkSize(file.header.Gn, mostEvents);
+        checkSize(records, mostEvents);
         runtime::RuntimeBackgroundTask();
     }
     return file;
@@ -100,31 +122,41 @@ std::int32_t recordLength(const Header& header, bool integerData) {
     return runtime::ToInt32(integerData ? length + 1.0 : length);
 }
 
-void store(AnalysisState& state, ParsedFile& file, bool integerData) {
-    const Header& header = file.header;
+// The event index bound of X and Xsim: the usual 10000, or more when a record needs it.
+std::int32_t eventUpperBound(const ParsedFile& file) {
     std::size_t mostEvents = 0;
     for (const auto& events : file.events)
         mostEvents = std::max(mostEvents, events.size());
-    const auto eventBound =
-        std::max<std::int32_t>(kEventUpperBound, static_cast<std::int32_t>(mostEvents) - 1);
+    return std::max<std::int32_t>(kEventUpperBound, static_cast<std::int32_t>(mostEvents) - 1);
+}
+
+// Builds every new array before the first property changes, so that running out of memory on
+// the way leaves the state as it was; the commit at the end cannot fail.
+void store(AnalysisState& state, ParsedFile& file, bool integerData) {
+    const Header& header = file.header;
+    const std::int32_t eventBound = eventUpperBound(file);
+    Array1<std::int32_t> n(header.Gn);
+    Array2<double> X(header.Gn, eventBound);
+    Array1<std::string> Name = state.Name;
+    if (Name.Ubound() < header.Gn)
+        Name.Redim(header.Gn);
+    for (std::int32_t i = 0; i <= header.Gn; ++i) {
+        const auto& events = file.events[i];
+        Name(i) = std::move(file.names[i]);
+        n(i) = static_cast<std::int32_t>(events.size()) - 1;
+        std::copy(events.begin(), events.end(), X.row(i));
+        runtime::RuntimeBackgroundTask();
+    }
+    state.Xsim.Redim(header.Gn, eventBound);
 
     state.Gn = header.Gn;
     state.startyear = header.startyear;
     state.endyear = header.endyear;
     state.direction = header.startyear < header.endyear;
     state.alen = recordLength(header, integerData);
-    state.n.Redim(header.Gn);
-    state.X.Redim(header.Gn, eventBound);
-    state.Xsim.Redim(header.Gn, eventBound);
-    if (state.Name.Ubound() < header.Gn)
-        state.Name.Redim(header.Gn);
-    for (std::int32_t i = 0; i <= header.Gn; ++i) {
-        const auto& events = file.events[i];
-        state.Name(i) = std::move(file.names[i]);
-        state.n(i) = static_cast<std::int32_t>(events.size()) - 1;
-        std::copy(events.begin(), events.end(), state.X.row(i));
-        runtime::RuntimeBackgroundTask();
-    }
+    state.n = std::move(n);
+    state.X = std::move(X);
+    state.Name = std::move(Name);
 }
 
 std::vector<std::string> logRows(const AnalysisState& state) {

@@ -72,8 +72,7 @@ template <typename T> class Array2 {
         const std::int32_t rows = std::min(upperBound1, upperBound1_) + 1;
         const std::int32_t columns = std::min(upperBound2, upperBound2_) + 1;
         for (std::int32_t i = 0; i < rows; ++i)
-            std::move(row(i), row(i) + columns,
-                      resized.data() + std::size_t(i) * (upperBound2 + 1));
+            std::move(row(i), row(i) + columns, resized.data() + offset(i, upperBound2));
         elements_ = std::move(resized);
         upperBound1_ = upperBound1;
         upperBound2_ = upperBound2;
@@ -83,10 +82,8 @@ template <typename T> class Array2 {
     const T& operator()(std::int32_t i, std::int32_t j) const { return elements_[check(i, j)]; }
 
     // The elements (i, 0) to (i, Ubound2()), contiguous.
-    T* row(std::int32_t i) { return elements_.data() + std::size_t(i) * (upperBound2_ + 1); }
-    const T* row(std::int32_t i) const {
-        return elements_.data() + std::size_t(i) * (upperBound2_ + 1);
-    }
+    T* row(std::int32_t i) { return elements_.data() + offset(i, upperBound2_); }
+    const T* row(std::int32_t i) const { return elements_.data() + offset(i, upperBound2_); }
 
   private:
     std::size_t check(std::int32_t i, std::int32_t j) const {
@@ -94,7 +91,13 @@ template <typename T> class Array2 {
             detail::ThrowIndexOutOfBounds(i, upperBound1_);
         if (j < 0 || j > upperBound2_)
             detail::ThrowIndexOutOfBounds(j, upperBound2_);
-        return std::size_t(i) * (upperBound2_ + 1) + std::size_t(j);
+        return offset(i, upperBound2_) + std::size_t(j);
+    }
+
+    // Where row i starts when rows end at upperBound2 (computed wide: the bound may be the
+    // largest Int32).
+    static std::size_t offset(std::int32_t i, std::int32_t upperBound2) {
+        return std::size_t(i) * (std::size_t(upperBound2) + 1);
     }
 
     std::vector<T> elements_;

@@ -1,0 +1,397 @@
+#include "analysis/data_file.h"
+#include "runtime/background.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+using analysis::AnalysisState;
+using analysis::ReadData;
+using analysis::ReadDataResult;
+using runtime::TextInputStream;
+using Events = std::vector<std::vector<double>>;
+using Texts = std::vector<std::string>;
+
+ReadDataResult load(AnalysisState& state, const std::string& bytes, bool integerData = false) {
+    TextInputStream stream(bytes);
+    return ReadData(state, stream, integerData);
+}
+
+Events eventsOf(const AnalysisState& state) {
+    Events events;
+    for (std::int32_t i = 0; i <= state.Gn; ++i)
+        events.emplace_back(state.X.row(i), state.X.row(i) + state.n(i) + 1);
+    return events;
+}
+
+template <typename T> std::vector<T> elementsOf(const runtime::Array1<T>& a) {
+    return {a.data(), a.data() + a.Count()};
+}
+
+template <typename T> std::vector<T> elementsOf(const runtime::Array2<T>& a) {
+    return {a.row(0), a.row(a.Ubound1() + 1)};
+}
+
+// Every property, so that two states can be compared whole.
+struct Snapshot {
+    std::int32_t nh, series, alen, s, nsim, Gn, I_n;
+    double Dmax, alpha, dn12, startyear, endyear;
+    bool direction;
+    std::vector<std::int32_t> bounds;
+    std::vector<double> Xsim, h, simk, khat, Ka, X, I_val;
+    std::vector<std::int32_t> n;
+    std::vector<std::string> Name;
+
+    explicit Snapshot(const AnalysisState& st)
+        : nh(st.nh), series(st.series), alen(st.alen), s(st.s), nsim(st.nsim), Gn(st.Gn),
+          I_n(st.I_n), Dmax(st.Dmax), alpha(st.alpha), dn12(st.dn12), startyear(st.startyear),
+          endyear(st.endyear),
+          direction(st.direction), bounds{st.Xsim.Ubound1(), st.Xsim.Ubound2(), st.h.Ubound(),
+                                          st.simk.Ubound1(), st.simk.Ubound2(), st.khat.Ubound(),
+                                          st.n.Ubound(),     st.Ka.Ubound1(),   st.Ka.Ubound2(),
+                                          st.X.Ubound1(),    st.X.Ubound2(),    st.Name.Ubound(),
+                                          st.I_val.Ubound()},
+          Xsim(elementsOf(st.Xsim)), h(elementsOf(st.h)), simk(elementsOf(st.simk)),
+          khat(elementsOf(st.khat)), Ka(elementsOf(st.Ka)), X(elementsOf(st.X)),
+          I_val(elementsOf(st.I_val)), n(elementsOf(st.n)), Name(elementsOf(st.Name)) {}
+
+    bool operator==(const Snapshot&) const = default;
+};
+
+TEST(AnalysisState, StartsWithTheInitialBounds) {
+    const AnalysisState state;
+    EXPECT_EQ(state.Xsim.Ubound1(), 5);
+    EXPECT_EQ(state.Xsim.Ubound2(), 5000);
+    EXPECT_EQ(state.h.Ubound(), 50);
+    EXPECT_EQ(state.simk.Ubound1(), -1);
+    EXPECT_EQ(state.simk.Ubound2(), -1);
+    EXPECT_EQ(state.khat.Ubound(), 50);
+    EXPECT_EQ(state.n.Ubound(), 5);
+    EXPECT_EQ(state.Ka.Ubound1(), 50);
+    EXPECT_EQ(state.Ka.Ubound2(), 50);
+    EXPECT_EQ(state.X.Ubound1(), 5);
+    EXPECT_EQ(state.X.Ubound2(), 5000);
+    EXPECT_EQ(state.Name.Ubound(), 100);
+    EXPECT_EQ(state.I_val.Ubound(), 100);
+    EXPECT_EQ(state.Gn, 0);
+    EXPECT_EQ(state.alen, 0);
+    EXPECT_FALSE(state.direction);
+}
+
+struct LoadCase {
+    const char* what;
+    std::string bytes;
+    bool integerData;
+    std::int32_t alen;
+    bool direction;
+    Events events;
+    Texts log;
+};
+
+TEST(ReadData, LoadsTheRecordsOfAFile) {
+    const LoadCase cases[] = {
+        {"two records",
+         "2\t1900\t2000\nA\tB\n1950\t1901\n1990\t\n",
+         false,
+         100,
+         true,
+         {{50, 90}, {1}},
+         {"Record length = 100", "A: 2 events", "B: 1 events"}},
+        {"integer data adds one unit",
+         "2\t1900\t2000\nA\tB\n1950\t1901\n",
+         true,
+         101,
+         true,
+         {{50}, {1}},
+         {"Record length = 101", "A: 1 events", "B: 1 events"}},
+        {"end before start measures from the end",
+         "2\t2000\t1900\nA\tB\n1950\t1910\n",
+         false,
+         100,
+         false,
+         {{50}, {10}},
+         {"Record length = 100", "A: 1 events", "B: 1 events"}},
+        {"start equals end",
+         "1\t1950\t1950\nA\n1950\n1951\n",
+         false,
+         0,
+         false,
+         {{0, 1}},
+         {"Record length = 0", "A: 2 events"}},
+        {"start equals end, integer data",
+         "1\t1950\t1950\nA\n1950\n",
+         true,
+         1,
+         false,
+         {{0}},
+         {"Record length = 1", "A: 1 events"}},
+        {"events outside the period are kept",
+         "1\t1900\t2000\nA\n1850\n2100\n",
+         false,
+         100,
+         true,
+         {{-50, 200}},
+         {"Record length = 100", "A: 2 events"}},
+        {"gaps in columns are skipped",
+         "2\t0\t10\nA\tB\n1\t\n\t2\n3\t\n\t\n4\t5\n",
+         false,
+         10,
+         true,
+         {{1, 3, 4}, {2, 5}},
+         {"Record length = 10", "A: 3 events", "B: 2 events"}},
+        {"short and long lines",
+         "3\t0\t10\nA\tB\tC\n1\n2\t3\t4\t5\tnot read\n",
+         false,
+         10,
+         true,
+         {{1, 2}, {3}, {4}},
+         {"Record length = 10", "A: 2 events", "B: 1 events", "C: 1 events"}},
+        {"missing names are empty",
+         "3\t0\t10\nA\n1\t2\t3\n",
+         false,
+         10,
+         true,
+         {{1}, {2}, {3}},
+         {"Record length = 10", "A: 1 events", ": 1 events", ": 1 events"}},
+        {"header and names only",
+         "2\t0\t10\nA\tB\n",
+         false,
+         10,
+         true,
+         {{}, {}},
+         {"Record length = 10", "A: 0 events", "B: 0 events"}},
+        {"header and names, no line end",
+         "2\t0\t10\nA\tB",
+         false,
+         10,
+         true,
+         {{}, {}},
+         {"Record length = 10", "A: 0 events", "B: 0 events"}},
+        {"header only", "1\t0\t10\n", false, 10, true, {{}}, {"Record length = 10", ": 0 events"}},
+        {"trailing empty lines add nothing",
+         "1\t0\t10\nA\n5\n\n\n",
+         false,
+         10,
+         true,
+         {{5}},
+         {"Record length = 10", "A: 1 events"}},
+        {"cells of blanks are empty",
+         "2\t0\t10\nA\tB\n  \t3\n1\t \n \t\n",
+         false,
+         10,
+         true,
+         {{1}, {3}},
+         {"Record length = 10", "A: 1 events", "B: 1 events"}},
+        {"blanks around numbers",
+         " 2 \t 0\t10 \tignored\nA\tB\n 1 \t2  \n",
+         false,
+         10,
+         true,
+         {{1}, {2}},
+         {"Record length = 10", "A: 1 events", "B: 1 events"}},
+        {"no record", "0\t0\t10\nnames\n1\t2\n", false, 10, true, {}, {"Record length = 10"}},
+        {"real-valued data",
+         "1\t0.5\t2\nspikes\n0.75\n1.875\n",
+         false,
+         1,
+         true,
+         {{0.25, 1.375}},
+         {"Record length = 1", "spikes: 2 events"}},
+        {"CR line ends",
+         "1\t0\t10\rA\r5\r6\r",
+         false,
+         10,
+         true,
+         {{5, 6}},
+         {"Record length = 10", "A: 2 events"}},
+        {"CR LF line ends",
+         "1\t0\t10\r\nA\r\n5\r\n6\r\n",
+         false,
+         10,
+         true,
+         {{5, 6}},
+         {"Record length = 10", "A: 2 events"}},
+        {"byte-order mark",
+         "\xEF\xBB\xBF"
+         "1\t0\t10\nA\n5\n",
+         false,
+         10,
+         true,
+         {{5}},
+         {"Record length = 10", "A: 1 events"}},
+        {"Latin-1 names",
+         "2\t0\t10\nPe\xF1\x61\tCaf\xE9\n1\t2\n",
+         false,
+         10,
+         true,
+         {{1}, {2}},
+         {"Record length = 10",
+          "Pe\xC3\xB1"
+          "a: 1 events",
+          "Caf\xC3\xA9: 1 events"}},
+    };
+    for (const auto& c : cases) {
+        AnalysisState state;
+        const auto result = load(state, c.bytes, c.integerData);
+        ASSERT_TRUE(result.Loaded()) << c.what << ": " << *result.refusal;
+        EXPECT_EQ(result.logRows, c.log) << c.what;
+        EXPECT_EQ(eventsOf(state), c.events) << c.what;
+        EXPECT_EQ(state.alen, c.alen) << c.what;
+        EXPECT_EQ(state.direction, c.direction) << c.what;
+        const auto Gn = static_cast<std::int32_t>(c.events.size()) - 1;
+        EXPECT_EQ(state.Gn, Gn) << c.what;
+        EXPECT_EQ(state.n.Ubound(), Gn) << c.what;
+        EXPECT_EQ(state.X.Ubound1(), Gn) << c.what;
+        EXPECT_EQ(state.X.Ubound2(), 10000) << c.what;
+        EXPECT_EQ(state.Xsim.Ubound1(), Gn) << c.what;
+        EXPECT_EQ(state.Xsim.Ubound2(), 10000) << c.what;
+        EXPECT_EQ(state.Name.Ubound(), 100) << c.what;
+    }
+}
+
+TEST(ReadData, KeepsTheHeaderAsWritten) {
+    AnalysisState state;
+    ASSERT_TRUE(load(state, "2\t2000\t1900.5\nA\tB\n").Loaded());
+    EXPECT_EQ(state.startyear, 2000);
+    EXPECT_EQ(state.endyear, 1900.5);
+    EXPECT_FALSE(state.direction);
+    EXPECT_EQ(state.alen, 99);
+}
+
+TEST(ReadData, ReplacesOnlyTheEventTable) {
+    AnalysisState state;
+    ASSERT_TRUE(load(state, "3\t0\t100\nA\tB\tC\n1\t2\t3\n4\t5\t6\n").Loaded());
+    state.nh = 3;
+    state.Dmax = 30;
+    state.h(1) = 10;
+    state.khat(1) = 0.5;
+    state.Ka(0, 1) = 0.25;
+    state.simk.Redim(2, 3);
+    state.simk(2, 3) = 1.5;
+    state.nsim = 2;
+    state.s = 2;
+    state.Xsim(0, 0) = 42;
+    state.I_val(5) = 2.5;
+    state.I_n = 101;
+
+    ASSERT_TRUE(load(state, "1\t0\t50\nOnly\n7\n").Loaded());
+    EXPECT_EQ(state.Gn, 0);
+    EXPECT_EQ(state.n.Ubound(), 0);
+    EXPECT_EQ(eventsOf(state), (Events{{7}}));
+    EXPECT_EQ(state.alen, 50);
+    EXPECT_EQ(state.Name(0), "Only");
+    EXPECT_EQ(state.nh, 3);
+    EXPECT_EQ(state.Dmax, 30);
+    EXPECT_EQ(state.h(1), 10);
+    EXPECT_EQ(state.khat(1), 0.5);
+    EXPECT_EQ(state.Ka(0, 1), 0.25);
+    EXPECT_EQ(state.simk(2, 3), 1.5);
+    EXPECT_EQ(state.nsim, 2);
+    EXPECT_EQ(state.s, 2);
+    EXPECT_EQ(state.Xsim(0, 0), 42) << "the simulated values stay until the next run";
+    EXPECT_EQ(state.I_val(5), 2.5);
+    EXPECT_EQ(state.I_n, 101);
+}
+
+TEST(ReadData, HasNoLimitOnRecords) {
+    std::string names, events;
+    for (int i = 1; i <= 150; ++i) {
+        names += "site " + std::to_string(i) + "\t";
+        events += std::to_string(i) + "\t";
+    }
+    AnalysisState state;
+    const auto result = load(state, "150\t0\t200\n" + names + "\n" + events + "\n");
+    ASSERT_TRUE(result.Loaded()) << *result.refusal;
+    EXPECT_EQ(state.Gn, 149);
+    EXPECT_GE(state.Name.Ubound(), 149);
+    EXPECT_EQ(state.Name(149), "site 150");
+    EXPECT_EQ(state.X(149, 0), 150);
+    EXPECT_EQ(state.X.Ubound2(), 10000);
+    EXPECT_EQ(result.logRows.back(), "site 150: 1 events");
+}
+
+TEST(ReadData, HasNoLimitOnEventsInARecord) {
+    const int events = 12345;
+    std::string file = "2\t0\t100000\nmany\tfew\n";
+    for (int k = 0; k < events; ++k)
+        file += std::to_string(k) + (k == 0 ? "\t7\n" : "\n");
+    AnalysisState state;
+    const auto result = load(state, file);
+    ASSERT_TRUE(result.Loaded()) << *result.refusal;
+    EXPECT_EQ(state.n(0), events - 1);
+    EXPECT_EQ(state.n(1), 0);
+    EXPECT_EQ(state.X.Ubound2(), events - 1);
+    EXPECT_EQ(state.Xsim.Ubound2(), events - 1);
+    EXPECT_EQ(state.X(0, events - 1), events - 1);
+    EXPECT_EQ(state.X(1, 0), 7);
+    EXPECT_EQ(result.logRows[1], "many: 12345 events");
+}
+
+TEST(ReadData, CallsTheBackgroundTaskWhileReading) {
+    int calls = 0;
+    runtime::SetBackgroundTaskHook([&calls] { ++calls; });
+    AnalysisState state;
+    const auto result = load(state, "2\t0\t10\nA\tB\n1\t2\n3\t4\n5\t6\n");
+    runtime::SetBackgroundTaskHook({});
+    ASSERT_TRUE(result.Loaded());
+    EXPECT_GE(calls, 3) << "at least once per event line";
+}
+
+constexpr const char* kBadCount =
+    "Line 1: the number of records must be a whole number of 0 or more.";
+constexpr const char* kBadPeriod =
+    "Line 1: the start and the end of the observation period must be numbers.";
+constexpr const char* kTooLarge = "The file holds more records and events than fit in memory.";
+
+TEST(ReadData, RefusesABadFileAndChangesNothing) {
+    const struct {
+        std::string bytes;
+        std::string refusal;
+    } cases[] = {
+        {"", kBadCount},
+        {"\n", kBadCount},
+        {"two\t1900\t2000\nA\tB\n", kBadCount},
+        {"-1\t1900\t2000\n", kBadCount},
+        {"2.5\t1900\t2000\n", kBadCount},
+        {"\t1900\t2000\n", kBadCount},
+        {"1e400\t1900\t2000\n", kBadCount},
+        {"2\tabc\t2000\n", kBadPeriod},
+        {"2\t1900\n", kBadPeriod},
+        {"2\t1900\t\n", kBadPeriod},
+        {"2\t1900\t1e999\n", kBadPeriod},
+        {"2\t1900 AD\t2000\n", kBadPeriod},
+        {"2\t1900\t2000\nA\tB\n1950\t1960\n1970\tx7\n",
+         "Line 4, column 2: \"x7\" is not a number."},
+        {"2\t1900\t2000\r\nA\tB\r\n1,5\t\r\n", "Line 3, column 1: \"1,5\" is not a number."},
+        {"1\t1900\t2000\rA\r1950\r\r 19 50 \r", "Line 5, column 1: \" 19 50 \" is not a number."},
+        {"1\t0\t10\nA\n\xE9t\xE9\n", "Line 3, column 1: \"\xC3\xA9t\xC3\xA9\" is not a number."},
+        {"1\t0\t10\nA\nnan\n", "Line 3, column 1: \"nan\" is not a number."},
+        {"1\t0\t10\nA\n1e999\n", "Line 3, column 1: \"1e999\" is not a number."},
+        {"5000\t0\t10\n", kTooLarge},
+        {"1e12\t0\t10\n", kTooLarge},
+    };
+    for (const auto& c : cases) {
+        AnalysisState state;
+        ASSERT_TRUE(load(state, "2\t1800\t1900\nold A\told B\n1850\t1860\n", true).Loaded());
+        state.nh = 4;
+        const Snapshot before(state);
+        const auto result = load(state, c.bytes);
+        EXPECT_EQ(result.refusal, c.refusal) << '"' << c.bytes << '"';
+        EXPECT_TRUE(result.logRows.empty()) << '"' << c.bytes << '"';
+        EXPECT_TRUE(Snapshot(state) == before) << '"' << c.bytes << "\" changed the state";
+    }
+}
+
+TEST(ReadData, RefusesAFileItCannotRead) {
+    AnalysisState state;
+    const Snapshot before(state);
+    const auto missing = ReadData(state, runtime::FolderItem("/nonexistent/fires.txt"), false);
+    EXPECT_EQ(missing.refusal, "Could not read the file \"fires.txt\".");
+    const auto folder = ReadData(state, runtime::FolderItem(TOLVEX_SOURCE_DIR "/src"), false);
+    EXPECT_EQ(folder.refusal, "Could not read the file \"src\".");
+    EXPECT_TRUE(Snapshot(state) == before);
+}
+
+} // namespace

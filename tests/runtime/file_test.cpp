@@ -1,0 +1,133 @@
+#include "runtime/file.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using runtime::FolderItem;
+using runtime::TextInputStream;
+namespace fs = std::filesystem;
+
+std::vector<std::string> allLines(TextInputStream& stream) {
+    std::vector<std::string> lines;
+    while (!stream.Eof())
+        lines.push_back(stream.ReadLine());
+    return lines;
+}
+
+TEST(TextInputStream, SplitsLinesAndDecodesText) {
+    using Lines = std::vector<std::string>;
+    const struct {
+        const char* what;
+        std::string bytes;
+        Lines lines;
+    } cases[] = {
+        {"LF", "a\tb\nc\n", {"a\tb", "c"}},
+        {"CR LF", "a\r\nb\r\n", {"a", "b"}},
+        {"CR alone", "a\rb\r", {"a", "b"}},
+        {"mixed ends", "a\r\nb\rc\nd", {"a", "b", "c", "d"}},
+        {"no end after the last line", "a\nb", {"a", "b"}},
+        {"empty text", "", {}},
+        {"one empty line", "\n", {""}},
+        {"empty lines kept", "a\n\nb\n", {"a", "", "b"}},
+        {"empty lines with CR LF", "a\r\n\r\nb", {"a", "", "b"}},
+        {"two CR", "\r\r", {"", ""}},
+        {"CR LF is one end, LF CR two", "a\n\rb", {"a", "", "b"}},
+        {"byte-order mark dropped",
+         "\xEF\xBB\xBF"
+         "1\t2\r\n",
+         {"1\t2"}},
+        {"byte-order mark alone", "\xEF\xBB\xBF", {}},
+        {"valid UTF-8 kept", "caf\xC3\xA9\n", {"caf\xC3\xA9"}},
+        {"Latin-1", "caf\xE9\rna\xEFve\r", {"caf\xC3\xA9", "na\xC3\xAFve"}},
+        {"overlong UTF-8 is Latin-1", "\xC0\xAF", {"\xC3\x80\xC2\xAF"}},
+        {"surrogate is Latin-1", "\xED\xA0\x80", {"\xC3\xAD\xC2\xA0\xC2\x80"}},
+        {"cut sequence is Latin-1", "a\xC3", {"a\xC3\x83"}},
+    };
+    for (const auto& c : cases) {
+        TextInputStream stream(c.bytes);
+        EXPECT_EQ(allLines(stream), c.lines) << c.what;
+        EXPECT_TRUE(stream.Eof()) << c.what;
+        EXPECT_EQ(stream.ReadLine(), "") << c.what;
+    }
+}
+
+TEST(TextInputStream, EofTurnsTrueWithTheLastLine) {
+    TextInputStream stream("first\nlast\n");
+    EXPECT_FALSE(stream.Eof());
+    EXPECT_EQ(stream.ReadLine(), "first");
+    EXPECT_FALSE(stream.Eof());
+    EXPECT_EQ(stream.ReadLine(), "last");
+    EXPECT_TRUE(stream.Eof());
+}
+
+TEST(TextInputStream, CloseLeavesNoLine) {
+    TextInputStream stream("a\nb\n");
+    stream.Close();
+    EXPECT_TRUE(stream.Eof());
+    EXPECT_EQ(stream.ReadLine(), "");
+}
+
+// A folder of its own under the system's temporary folder, removed with everything in it.
+class TemporaryFolder {
+  public:
+    TemporaryFolder() {
+        std::random_device device;
+        path_ = fs::temp_directory_path() / ("tolvex-test-" + std::to_string(device()));
+        fs::create_directories(path_);
+    }
+    ~TemporaryFolder() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    const fs::path& path() const { return path_; }
+
+    fs::path write(const std::string& name, const std::string& bytes) const {
+        const fs::path file = path_ / name;
+        std::ofstream(file, std::ios::binary) << bytes;
+        return file;
+    }
+
+  private:
+    fs::path path_;
+};
+
+TEST(FolderItem, GivesItsPathAndName) {
+    const FolderItem item("/some/folder/fire years.txt");
+    EXPECT_EQ(item.AbsolutePath(), "/some/folder/fire years.txt");
+    EXPECT_EQ(item.Name(), "fire years.txt");
+    EXPECT_FALSE(item.Exists());
+    const FolderItem child = FolderItem("/some/folder").Child("b.txt");
+    EXPECT_EQ(child.AbsolutePath(), "/some/folder/b.txt");
+    EXPECT_EQ(child.Name(), "b.txt");
+
+    const FolderItem relative("examples/a.txt");
+    EXPECT_EQ(relative.AbsolutePath(), (fs::current_path() / "examples/a.txt").string());
+    EXPECT_EQ(relative.Name(), "a.txt");
+}
+
+TEST(FolderItem, OpensAFileAsText) {
+    const TemporaryFolder folder;
+    const FolderItem item(folder.write("sites.txt", "\xEF\xBB\xBF"
+                                                    "3\t1700\t2000\r\nA\tB\tC\r\n"));
+    EXPECT_TRUE(item.Exists());
+    const auto stream = item.OpenAsTextFile();
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(allLines(*stream), (std::vector<std::string>{"3\t1700\t2000", "A\tB\tC"}));
+}
+
+TEST(FolderItem, GivesNoStreamForWhatCannotBeRead) {
+    const TemporaryFolder folder;
+    EXPECT_EQ(FolderItem(folder.path() / "missing.txt").OpenAsTextFile(), nullptr);
+    EXPECT_EQ(FolderItem(folder.path()).OpenAsTextFile(), nullptr) << "a folder";
+    const auto empty = FolderItem(folder.write("empty.txt", "")).OpenAsTextFile();
+    ASSERT_NE(empty, nullptr) << "an empty file is readable";
+    EXPECT_TRUE(empty->Eof());
+}
+
+} // namespace
