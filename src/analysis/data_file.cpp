@@ -17,7 +17,7 @@ using runtime::Str;
 
 // Neither X nor Xsim may hold more values than this; beyond it the file is refused rather than
 // exhausting memory.
-constexpr std::int64_t kMostEventValues = 50'000'000;
+constexpr std::int64_t kMostEventValues = 20'000'000;
 
 struct Header {
     std::int32_t Gn = -1;
@@ -70,6 +70,9 @@ Header parseHeader(std::string_view line) {
     const auto end = runtime::ParseNumber(fields[2]);
     if (!start || !end)
         throw Refusal{"Line 1: the start and the end of the observation period must be numbers."};
+    // The record length is a 32-bit whole number of units.
+    if (!(runtime::Abs(*end - *start) < 2147483647.0))
+        throw Refusal{"Line 1: the observation period is too long."};
     if (*count > kMostEventValues)
         refuseSize();
     checkSize(static_cast<std::int64_t>(*count), 0);
@@ -81,12 +84,17 @@ bool isBlankCell(std::string_view cell) {
     return cell.find_first_not_of(' ') == std::string_view::npos;
 }
 
-double parseEvent(std::string_view cell, std::int64_t line, std::int32_t column) {
+// The event's position from the origin.
+double parseEvent(std::string_view cell, std::int64_t line, std::int32_t column, double origin) {
+    const std::string where = "Line " + std::to_string(line) + ", column " +
+                              std::to_string(column) + ": \"" + std::string(cell) + "\" ";
     const auto value = runtime::ParseNumber(cell);
     if (!value)
-        throw Refusal{"Line " + std::to_string(line) + ", column " + std::to_string(column) +
-                      ": \"" + std::string(cell) + "\" is not a number."};
-    return *value;
+        throw Refusal{where + "is not a number."};
+    const double position = *value - origin;
+    if (!std::isfinite(position))
+        throw Refusal{where + "lies too far from the observation period."};
+    return position;
 }
 
 ParsedFile parseFile(runtime::TextInputStream& stream) {
@@ -108,7 +116,7 @@ ParsedFile parseFile(runtime::TextInputStream& stream) {
             if (isBlankCell(cells[i]))
                 continue;
             auto& events = file.events[i];
-            events.push_back(parseEvent(cells[i], line, i + 1) - origin);
+            events.push_back(parseEvent(cells[i], line, i + 1, origin));
             mostEvents = std::max(mostEvents, events.size());
         }
         checkSize(records, mostEvents);

@@ -369,7 +369,11 @@ TEST(ReadData, RefusesABadFileAndChangesNothing) {
         {"1\t0\t10\nA\n\xE9t\xE9\n", "Line 3, column 1: \"\xC3\xA9t\xC3\xA9\" is not a number."},
         {"1\t0\t10\nA\nnan\n", "Line 3, column 1: \"nan\" is not a number."},
         {"1\t0\t10\nA\n1e999\n", "Line 3, column 1: \"1e999\" is not a number."},
-        {"5000\t0\t10\n", kTooLarge},
+        {"1\t-1e308\t0\nA\n1e308\n", "Line 1: the observation period is too long."},
+        {"1\t0\t3e9\nA\n", "Line 1: the observation period is too long."},
+        {"1\t-1.7e308\t-1.7e308\nA\n1.7e308\n",
+         "Line 3, column 1: \"1.7e308\" lies too far from the observation period."},
+        {"2500\t0\t10\n", kTooLarge},
         {"1e12\t0\t10\n", kTooLarge},
     };
     for (const auto& c : cases) {
