@@ -232,11 +232,10 @@ void fillWeights(const Smoothing& smoothing, std::int64_t i, TermRange range, do
 }
 
 // Row i - 1 of the table: the weighted mean of the counts of the window's terms, every sum
-// taken in ascending k. The weights are the same for every record, and so is their sum.
+// taken in ascending k. The weights are the same for every record, and so is their sum. A
+// window without a term, whose weights sum to 0, gives 0 rather than 0 / 0.
 void smoothPosition(const Smoothing& smoothing, std::int64_t i, Workspace& workspace, double* row) {
     const TermRange range = smoothing.ranges[std::size_t(i - 1)];
-    if (range.Count() == 0)
-        return; // no term: the weights sum to 0, and the row keeps its zeros
     double* weights = workspace.weights.data();
     fillWeights(smoothing, i, range, weights);
     double* sums = workspace.sums.data();
