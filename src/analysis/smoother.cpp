@@ -52,6 +52,16 @@ std::optional<std::string> rowsRefusal(double alen, double step) {
            " rows (at most " + Str(kMostSmootherRows) + ").";
 }
 
+// Many records over many rows would make a table too large to hold and show.
+std::optional<std::string> cellsRefusal(const AnalysisState& state, double step) {
+    const std::int64_t rows = countGridPositions(state.alen, step, kMostSmootherRows);
+    const std::int64_t cells = rows * (std::int64_t(state.Gn) + 2);
+    if (cells <= kMostSmootherCells)
+        return std::nullopt;
+    return "Smoothed frequencies: the table would have " + Str(double(cells)) + " cells (at most " +
+           Str(double(kMostSmootherCells)) + "); use a larger step size.";
+}
+
 // The values one run derives from its inputs, shared by every record.
 struct SmoothingGrid {
     double alen = 0.0;
@@ -311,7 +321,9 @@ std::optional<std::string> CheckSmootherSettings(const AnalysisState& state, dou
         return "Smoothed frequencies: the step size must be a positive number.";
     if (!(win > 0.0) || !std::isfinite(win))
         return "Smoothed frequencies: the window must be a positive number.";
-    return rowsRefusal(state.alen, step);
+    if (auto refusal = rowsRefusal(state.alen, step))
+        return refusal;
+    return cellsRefusal(state, step);
 }
 
 std::optional<std::string> CheckSmootherInput(const AnalysisState& state,

@@ -12,6 +12,7 @@ namespace analysis {
 
 // A smoother run makes at most this many rows, one per grid position.
 inline constexpr std::int32_t kMostSmootherRows = 1'000'000;
+inline constexpr std::int64_t kMostSmootherCells = 20'000'000;
 
 // The smoothed event frequencies as numbers, laid out as the results table shows them.
 struct SmootherTable {

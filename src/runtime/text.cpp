@@ -1,5 +1,6 @@
 #include "runtime/text.h"
 
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -66,9 +67,12 @@ std::string_view skipBlanks(std::string_view text) {
 std::string Str(double value) {
     if (value == 0.0)
         return "0";
+    // to_chars gives the text of "%.15g" several times faster, which a table of a million
+    // cells notices.
     char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%.15g", value);
-    return buffer;
+    const auto end =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+    return std::string(buffer, end.ptr);
 }
 
 std::string Str(std::int32_t value) {

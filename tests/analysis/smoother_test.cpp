@@ -208,6 +208,15 @@ TEST(SmootherInput, RefusesWhatCannotMakeATable) {
     }
 }
 
+TEST(SmootherInput, RefusesATableTooLargeToHold) {
+    const std::vector<Record> manyRecords(30, Record{"Site", {}});
+    EXPECT_EQ(analysis::CheckSmootherInput(stateWith(700'000, manyRecords), "10", "1").value_or(""),
+              "Smoothed frequencies: the table would have 21700000 cells (at most 20000000); use "
+              "a larger step size.");
+    EXPECT_EQ(analysis::CheckSmootherInput(stateWith(600'000, manyRecords), "10", "1").value_or(""),
+              "");
+}
+
 TEST(SmootherInput, RefusedSettingsAreNeverComputed) {
     const AnalysisState state = stateWith(100, {{"Oak", {50}}});
     EXPECT_THROW(analysis::smoother_Action(state, 20, 0), std::invalid_argument);
