@@ -1,1 +1,0 @@
-// Start-up, the application object, the file type and the menu bar live here.
