@@ -244,7 +244,8 @@ void Window::Show() {
         widget_->showFullScreen();
     else
         widget_->show();
-    widget_->raise();
+    if (QGuiApplication::platformName() != "offscreen") // nothing to raise without a screen
+        widget_->raise();
     widget_->activateWindow();
     bringToFront(*this);
 }

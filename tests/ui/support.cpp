@@ -1,0 +1,60 @@
+#include "support.h"
+
+#include "framework/menu.h"
+
+#include <QCoreApplication>
+#include <QMainWindow>
+#include <QTest>
+
+namespace tolvex_test {
+
+framework::ScriptedDialogHost& Dialogs() {
+    return dynamic_cast<framework::ScriptedDialogHost&>(framework::CurrentDialogHost());
+}
+
+std::string Fixture(const std::string& name) {
+    return std::string(TOLVEX_SOURCE_DIR) + "/tests/fixtures/" + name;
+}
+
+void HandlePendingEvents() {
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void Click(framework::RectControl& control) {
+    Click(control, control.Widget().rect().center());
+}
+
+void Click(framework::RectControl& control, QPoint point) {
+    QWidget* topLevel = control.Widget().window();
+    QTest::mouseClick(topLevel->windowHandle(), Qt::LeftButton, {},
+                      control.Widget().mapTo(topLevel, point));
+}
+
+void MainWindowTest::SetUp() {
+    window_ = &ui::shared::Window1();
+    messagesBefore_ = Dialogs().Messages().size();
+    HandlePendingEvents();
+}
+
+void MainWindowTest::TearDown() {
+    window_->Close();
+    HandlePendingEvents();
+}
+
+std::vector<std::string> MainWindowTest::NewMessages() const {
+    const auto& all = Dialogs().Messages();
+    return {all.begin() + static_cast<std::ptrdiff_t>(messagesBefore_), all.end()};
+}
+
+void MainWindowTest::Open(const std::string& path) {
+    if (path.empty())
+        Dialogs().QueueCancel();
+    else
+        Dialogs().QueueChoice(runtime::FolderItem(path));
+    ASSERT_TRUE(framework::ChooseMenuItem("FileOpen"));
+    HandlePendingEvents();
+}
+
+} // namespace tolvex_test
