@@ -132,7 +132,8 @@ class FrameworkWindow : public ::testing::Test {
         messagesBefore_ = Dialogs().Messages().size();
     }
     void TearDown() override {
-        window_->Close();
+        if (framework::_GetImplicitWindow("TestWindow.TestWindow") == window_)
+            window_->Close();
         HandlePendingEvents();
     }
     template <typename T> T& Add(const char* name, QRect rect = QRect(10, 10, 120, 22)) {
@@ -249,13 +250,15 @@ TEST_F(FrameworkWindow, ControlNamesAreUniqueAndFoundInCreationOrder) {
 TEST_F(FrameworkWindow, ClosedWindowsStayUsableUntilNoHandlerRuns) {
     auto& label = Add<framework::StaticText>("Label");
     auto& button = Add<framework::PushButton>("Button", QRect(10, 40, 80, 22));
+    std::string textAfterClose;
     button.InstallEventHandler("Action", framework::Delegate::Action([&] {
                                    window_->Close();
                                    HandlePendingEvents(); // a long run letting Qt paint
                                    label.SetText("still here");
+                                   textAfterClose = label.Text();
                                }));
     Click(button);
-    EXPECT_TRUE(window_->IsClosed());
+    EXPECT_EQ(textAfterClose, "still here");
     EXPECT_EQ(framework::_GetImplicitWindow("TestWindow.TestWindow"), nullptr);
 }
 

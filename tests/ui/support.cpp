@@ -38,8 +38,10 @@ void MainWindowTest::SetUp() {
     HandlePendingEvents();
 }
 
+// A test may have closed the window itself; a closed window is released soon after.
 void MainWindowTest::TearDown() {
-    window_->Close();
+    if (framework::_GetImplicitWindow(ui::Window1::kClassName) == window_)
+        window_->Close();
     HandlePendingEvents();
 }
 
