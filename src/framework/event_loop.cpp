@@ -10,6 +10,7 @@
 #include "runtime/exception.h"
 
 #include <QApplication>
+#include <QThread>
 #include <chrono>
 #include <iostream>
 #include <memory>
@@ -89,10 +90,13 @@ void _RuntimeRun(const EventLoop& loop) {
     exitStatus = loop();
 }
 
+// Qt's exit also stops every event loop started later when none runs now, so a scripted run
+// (which polls QuitRequested) only sets the flag.
 void Quit(int status) {
     quitRequested = true;
     exitStatus = status;
-    QCoreApplication::exit(status);
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(status);
 }
 
 bool QuitRequested() {

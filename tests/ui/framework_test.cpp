@@ -262,6 +262,10 @@ TEST_F(FrameworkWindow, ClosedWindowsStayUsableUntilNoHandlerRuns) {
     EXPECT_EQ(framework::_GetImplicitWindow("TestWindow.TestWindow"), nullptr);
 }
 
+TEST_F(FrameworkWindow, ClosingAWindowWithoutAMenuBarLeavesTheProgramRunning) {
+    EXPECT_EQ(LoopStatusAfter([this] { window_->Close(); }, 200), -1);
+}
+
 TEST_F(FrameworkWindow, ListCellsOutsideTheListAreRefused) {
     auto& list = Add<framework::Listbox>("List", QRect(10, 10, 200, 100));
     list.SetColumnCount(3);

@@ -2,7 +2,9 @@
 // captions, initial values and enabled states, and its shared instance.
 
 #include "framework/button_controls.h"
+#include "framework/event_loop.h"
 #include "framework/listbox.h"
+#include "framework/menu.h"
 #include "framework/text_controls.h"
 #include "support.h"
 #include "ui/window1_design.h"
@@ -160,6 +162,16 @@ TEST_F(NewMainWindow, IsTheSharedInstanceUntilItCloses) {
     EXPECT_FALSE(second.ControlByName<CheckBox>("Record1Box").Value()) << "fresh controls";
     EXPECT_EQ(second.Gn, 0) << "fresh analysis state";
     second.Close();
+}
+
+TEST_F(NewMainWindow, ClosingItEndsTheProgram) {
+    EXPECT_EQ(LoopStatusAfter([this] { Main().Close(); }), 0);
+    EXPECT_TRUE(framework::QuitRequested());
+}
+
+TEST_F(NewMainWindow, QuitEndsTheProgramWithStatusZero) {
+    EXPECT_EQ(LoopStatusAfter([] { framework::ChooseMenuItem("FileQuit"); }), 0);
+    EXPECT_TRUE(framework::QuitRequested());
 }
 
 } // namespace

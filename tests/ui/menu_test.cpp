@@ -11,6 +11,9 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QTest>
+#include <QWindow>
 
 namespace tolvex_test {
 namespace {
@@ -110,6 +113,27 @@ TEST_F(MainWindowMenus, CopyTakesTheFieldsSelectionOtherwiseTheTable) {
     Focus("nsimbox", "200", false);
     ASSERT_TRUE(framework::ChooseMenuItem("EditCopy"));
     EXPECT_EQ(framework::Clipboard().Text(), "t\tKhat\tLhat\tLower Env\tUpper Env\r1\t0.5\t\t\t\r");
+}
+
+// The shortcut reaches the menu whatever has the focus, and the menu hands it back to a field
+// that has a selection.
+TEST_F(MainWindowMenus, CommandCGoesThroughTheMenu) {
+    FillTable();
+    QWindow* window = Main().Widget().windowHandle();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    const std::string table = "t\tKhat\tLhat\tLower Env\tUpper Env\r1\t0.5\t\t\t\r";
+    const std::pair<const char*, std::string> cases[] = {
+        {"selected field", "200"}, {"field without selection", table}, {"table", table}};
+    for (const auto& [focus, expected] : cases) {
+        framework::Clipboard().SetText("before");
+        if (std::string(focus) == "table")
+            Named<framework::Listbox>("OutBox").Widget().setFocus();
+        else
+            Focus("nsimbox", "200", std::string(focus) == "selected field");
+        QTest::keyClick(window, Qt::Key_C, Qt::ControlModifier);
+        HandlePendingEvents();
+        EXPECT_EQ(framework::Clipboard().Text(), expected) << focus;
+    }
 }
 
 TEST_F(MainWindowMenus, CutPasteAndClearActOnTheFocusedField) {

@@ -2,9 +2,10 @@
 
 #include "framework/menu.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QMainWindow>
 #include <QTest>
+#include <QTimer>
 
 namespace tolvex_test {
 
@@ -20,6 +21,15 @@ void HandlePendingEvents() {
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+int LoopStatusAfter(const std::function<void()>& action, int milliseconds) {
+    QTimer::singleShot(0, qApp, action);
+    QTimer stop;
+    stop.setSingleShot(true);
+    QObject::connect(&stop, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
+    stop.start(milliseconds);
+    return QCoreApplication::exec();
 }
 
 void Click(framework::RectControl& control) {

@@ -4,6 +4,7 @@
 #include "framework/window.h"
 #include "ui/window1.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -17,6 +18,10 @@ std::string Fixture(const std::string& name);
 
 // Handles what Qt has pending, closed windows included.
 void HandlePendingEvents();
+
+// Runs the application's event loop, in which the action runs; gives the loop's exit status,
+// or -1 when nothing ended it within the time.
+int LoopStatusAfter(const std::function<void()>& action, int milliseconds = 1000);
 
 // A real mouse click at the centre of the control (or at a point in its coordinates).
 void Click(framework::RectControl& control);
