@@ -42,10 +42,18 @@ class CheckBoxWidget : public detail::Bridged<QCheckBox> {
         QStyleOptionButton option;
         initStyleOption(&option);
         option.text.clear();
+        option.state &= ~QStyle::State_HasFocus; // drawn around the caption below
         style()->drawControl(QStyle::CE_CheckBox, &option, &painter, this);
-        style()->drawItemText(&painter, TextRect(),
-                              Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, palette(),
-                              isEnabled(), text(), QPalette::WindowText);
+        constexpr int kFlags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap;
+        style()->drawItemText(&painter, TextRect(), kFlags, palette(), isEnabled(), text(),
+                              QPalette::WindowText);
+        if (hasFocus()) {
+            QStyleOptionFocusRect focus;
+            focus.initFrom(this);
+            focus.rect =
+                fontMetrics().boundingRect(TextRect(), kFlags, text()).adjusted(-1, 0, 1, 0);
+            style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+        }
     }
 
     void keyPressEvent(QKeyEvent* event) override {

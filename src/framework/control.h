@@ -62,8 +62,8 @@ class RectControl : public PropertyTarget {
     void SetItalic(bool italic);
     void SetUnderline(bool underline);
 
-    // _InstallInstanceEventHandler: binds the handler to the event of that name. The handler's
-    // signature must be the one the event declares.
+    // Binds the handler to the event of that name. The handler's signature must be the one
+    // the event declares.
     void InstallEventHandler(std::string_view event, Delegate handler);
     bool HasEventHandler(std::string_view event) const;
     // The events this class raises, with their signature texts.
@@ -130,5 +130,11 @@ class RectControl : public PropertyTarget {
     bool bold_ = false, italic_ = false, underline_ = false;
     bool tracking_ = false;
 };
+
+// _InstallInstanceEventHandler: binds the handler to the control's event of that name.
+inline void _InstallInstanceEventHandler(RectControl& control, std::string_view event,
+                                         Delegate handler) {
+    control.InstallEventHandler(event, std::move(handler));
+}
 
 } // namespace framework

@@ -226,8 +226,9 @@ void Window1::createControl(const ControlDesign& design) {
             continue;
         std::visit(
             [&](auto method) {
-                ControlByName<framework::RectControl>(design.name)
-                    .InstallEventHandler(binding.event, framework::MakeDelegate(*this, method));
+                framework::_InstallInstanceEventHandler(
+                    ControlByName<framework::RectControl>(design.name), binding.event,
+                    framework::MakeDelegate(*this, method));
             },
             binding.method);
     }

@@ -1,5 +1,6 @@
 // What the framework knows of the program's classes, and the document type of the start-up.
 
+#include "framework/application.h"
 #include "framework/class_record.h"
 #include "runtime/file_type.h"
 #include "support.h"
@@ -135,6 +136,13 @@ TEST(StartUp, RegistersTheDocumentTypeOnce) {
     EXPECT_EQ(types[0].extensions, "");
     EXPECT_EQ(types[0].macType, "TEXT");
     EXPECT_EQ(types[0].macCreator, "R*ch");
+}
+
+TEST(StartUp, FindsItsResourcesFolderBesideTheProgram) {
+    const auto resources = framework::_GetApplicationBundleResources();
+    ASSERT_TRUE(resources.has_value());
+    EXPECT_EQ(resources->Name(), "Resources");
+    EXPECT_EQ(resources->Path().parent_path().filename(), "tolvex");
 }
 
 TEST(StartUp, FindsTheOpenMainWindowByItsClassName) {
