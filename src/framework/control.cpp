@@ -113,6 +113,10 @@ void RectControl::SetTextSize(float pixels) {
 void RectControl::SetTextUnit(std::int32_t unit) {
     textUnit_ = unit;
 }
+void RectControl::SetTextFont(std::string family) {
+    textFont_ = std::move(family);
+    UpdateFont();
+}
 void RectControl::SetBold(bool bold) {
     bold_ = bold;
     UpdateFont();
@@ -244,7 +248,7 @@ void RectControl::ApplyProperty(const Property& property) {
     else if (key == "InitialParent")
         initialParent_ = std::get<std::string>(value);
     else if (key == "TextFont")
-        textFont_ = std::get<std::string>(value), UpdateFont();
+        SetTextFont(std::get<std::string>(value));
     else if (key == "Bold")
         SetBold(std::get<bool>(value));
     else if (key == "Italic")

@@ -55,6 +55,7 @@ class RectControl : public PropertyTarget {
     std::int32_t TextUnit() const { return textUnit_; }
     void SetTextUnit(std::int32_t unit);
     const std::string& TextFont() const { return textFont_; }
+    void SetTextFont(std::string family);
     bool Bold() const { return bold_; }
     bool Italic() const { return italic_; }
     bool Underline() const { return underline_; }

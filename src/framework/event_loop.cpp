@@ -4,7 +4,6 @@
 #include "framework/bridged_widget.h"
 #include "framework/class_record.h"
 #include "framework/dialogs.h"
-#include "framework/property_target.h"
 #include "framework/window.h"
 #include "runtime/background.h"
 #include "runtime/exception.h"
@@ -57,13 +56,6 @@ std::string messageOf(std::exception_ptr error) {
 }
 
 } // namespace
-
-void _SetProperties(PropertyTarget& target, std::string_view packedText) {
-    const PropertyList properties = DecodeProperties(
-        packedText, [&target](std::string_view name) { return target.KindOf(name); });
-    for (const Property& property : properties)
-        target.ApplyProperty(property);
-}
 
 void RuntimeInit(int& argc, char** argv, const ApplicationIdentity& identity) {
     if (!QCoreApplication::instance())

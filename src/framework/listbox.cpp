@@ -225,9 +225,6 @@ void Listbox::ApplyProperty(const Property& property) {
          : key == "ScrollBarVertical" ? verticalScrollbar_
                                       : autoHideScrollbars_) = std::get<bool>(value);
         applyScrollbars();
-    } else if (key == "Width") {
-        RectControl::ApplyProperty(property);
-        layoutColumns();
     } else {
         RectControl::ApplyProperty(property);
     }

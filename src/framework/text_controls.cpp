@@ -184,6 +184,11 @@ void EditField::applyAlignment() {
                                                      : QPlainTextEdit::WidgetWidth);
 }
 
+void EditField::setScrollbar(bool vertical, bool shown) {
+    (vertical ? verticalScrollbar_ : horizontalScrollbar_) = shown;
+    applyAlignment();
+}
+
 void EditField::SetTextColor(Color color) {
     textColor_ = color;
     applyPalette();
@@ -248,10 +253,8 @@ void EditField::ApplyProperty(const Property& property) {
     else if (key == "LimitText" && line_)
         line_->setMaxLength(std::get<std::int32_t>(value) > 0 ? std::get<std::int32_t>(value)
                                                               : 32767);
-    else if (key == "ScrollbarVertical")
-        verticalScrollbar_ = std::get<bool>(value), applyAlignment();
-    else if (key == "ScrollbarHorizontal")
-        horizontalScrollbar_ = std::get<bool>(value), applyAlignment();
+    else if (key == "ScrollbarVertical" || key == "ScrollbarHorizontal")
+        setScrollbar(key == "ScrollbarVertical", std::get<bool>(value));
     else if (key == "AcceptTabs" && multiline_)
         multiline_->setTabChangesFocus(!std::get<bool>(value));
     else

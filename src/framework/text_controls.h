@@ -69,6 +69,7 @@ class EditField : public RectControl {
   private:
     void applyAlignment();
     void applyPalette();
+    void setScrollbar(bool vertical, bool shown);
 
     QLineEdit* line_ = nullptr;
     QPlainTextEdit* multiline_ = nullptr;

@@ -293,9 +293,10 @@ void Window::ApplyProperty(const Property& property) {
         minimizeButton_ = flag();
     else if (key == "MaximizeButton")
         maximizeButton_ = flag();
-    else if (key == "Resizeable")
-        resizeable_ = flag(), applySize();
-    else if (key == "MenuBarVisible") {
+    else if (key == "Resizeable") {
+        resizeable_ = flag();
+        applySize();
+    } else if (key == "MenuBarVisible") {
         menuBarVisible_ = flag();
         if (QWidget* menus = widget_->menuWidget())
             menus->setVisible(menuBarVisible_);
