@@ -6,12 +6,15 @@
 #include "framework/listbox.h"
 #include "framework/property_text.h"
 #include "framework/text_controls.h"
+#include "runtime/background.h"
 #include "support.h"
 #include "ui/window1_design.h"
 
 #include <QHeaderView>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
+#include <chrono>
 
 namespace tolvex_test {
 namespace {
@@ -119,6 +122,19 @@ TEST(PackedPropertyText, DescribesTheMainWindowInTwentyOneEntries) {
     EXPECT_EQ(entries[11], (Property{"Title", std::string("Tolvex")}));
     EXPECT_EQ(entries[16], (Property{"Resizeable", false}));
     EXPECT_EQ(entries[20], (Property{"MacProcID", std::int32_t{0}}));
+}
+
+// A long run calls the hook in every round; Qt gets a turn about every 30 ms, no more.
+TEST(BackgroundTask, LetsQtRunAboutEveryThirtyMilliseconds) {
+    int turns = 0;
+    QTimer everyTurn;
+    QObject::connect(&everyTurn, &QTimer::timeout, [&turns] { ++turns; });
+    everyTurn.start(0);
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(100))
+        runtime::RuntimeBackgroundTask();
+    EXPECT_GE(turns, 1);
+    EXPECT_LE(turns, 10);
 }
 
 // A window of its own for each test, with the controls the test adds.
