@@ -1,6 +1,5 @@
-#include <cstdio>
+#include "app/application.h"
 
-int main() {
-    std::puts("Tolvex: the main window is not built yet.");
-    return 0;
+int main(int argc, char** argv) {
+    return app::main(argc, argv, app::DesktopPlatform());
 }

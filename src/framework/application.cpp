@@ -1,0 +1,40 @@
+#include "framework/application.h"
+
+#include <QCoreApplication>
+
+namespace framework {
+
+namespace {
+std::unique_ptr<Application>& appObject() {
+    static std::unique_ptr<Application> application;
+    return application;
+}
+} // namespace
+
+std::string Application::ShortVersion() const {
+    return QCoreApplication::applicationVersion().toStdString();
+}
+
+void _RuntimeRegisterAppObject(std::unique_ptr<Application> application) {
+    appObject() = std::move(application);
+}
+
+Application* _GetAppObject() {
+    return appObject().get();
+}
+
+void ReleaseAppObject() {
+    appObject().reset();
+}
+
+std::optional<runtime::FolderItem> _GetApplicationBundleResources() {
+    const runtime::FolderItem programFolder(QCoreApplication::applicationDirPath().toStdString());
+    for (const runtime::FolderItem& candidate :
+         {programFolder.Child("Resources"), runtime::FolderItem(programFolder.Path().parent_path() /
+                                                                "share" / "tolvex" / "Resources")})
+        if (candidate.Exists())
+            return candidate;
+    return std::nullopt;
+}
+
+} // namespace framework

@@ -1,0 +1,136 @@
+#include "framework/event_loop.h"
+
+#include "framework/application.h"
+#include "framework/bridged_widget.h"
+#include "framework/class_record.h"
+#include "framework/dialogs.h"
+#include "framework/window.h"
+#include "runtime/background.h"
+#include "runtime/exception.h"
+
+#include <QApplication>
+#include <QThread>
+#include <chrono>
+#include <iostream>
+#include <memory>
+
+namespace framework {
+
+namespace {
+
+std::unique_ptr<QApplication>& ownedApplication() {
+    static std::unique_ptr<QApplication> application;
+    return application;
+}
+
+int exitStatus = 0;
+bool quitRequested = false;
+int eventDepth = 0;
+thread_local bool onEventThread = false;
+
+// At most every ~30 ms the running work lets Qt repaint and run its timers; user input waits
+// until the work ends. Cheap enough to call in every round of a tight loop.
+void letQtPaint() {
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kInterval = std::chrono::milliseconds(30);
+    if (!onEventThread)
+        return;
+    static Clock::time_point last = Clock::now();
+    const Clock::time_point now = Clock::now();
+    if (now - last < kInterval)
+        return;
+    last = now;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+std::string messageOf(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const runtime::RuntimeException& exception) {
+        return exception.Message;
+    } catch (const std::exception& exception) {
+        return exception.what();
+    } catch (...) {
+        return "an error of unknown kind";
+    }
+}
+
+} // namespace
+
+void RuntimeInit(int& argc, char** argv, const ApplicationIdentity& identity) {
+    if (!QCoreApplication::instance())
+        ownedApplication() = std::make_unique<QApplication>(argc, argv);
+    QCoreApplication::setApplicationName(QString::fromStdString(identity.name));
+    QCoreApplication::setApplicationVersion(QString::fromStdString(identity.version));
+    QApplication::setQuitOnLastWindowClosed(false);
+    exitStatus = 0;
+    quitRequested = false;
+    onEventThread = true;
+    runtime::SetBackgroundTaskHook(letQtPaint);
+}
+
+void _RunFrameworkInitialization(const Delegate& startup) {
+    RegisterFrameworkClasses();
+    startup.Invoke();
+}
+
+int QtEventLoop() {
+    return QApplication::exec();
+}
+
+void _RuntimeRun(const EventLoop& loop) {
+    exitStatus = loop();
+}
+
+// Qt's exit also stops every event loop started later when none runs now, so a scripted run
+// (which polls QuitRequested) only sets the flag.
+void Quit(int status) {
+    quitRequested = true;
+    exitStatus = status;
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(status);
+}
+
+bool QuitRequested() {
+    return quitRequested;
+}
+
+void _UnhandledException(std::exception_ptr error) {
+    const std::string report = "An unexpected error occurred: " + messageOf(error);
+    std::cerr << report << std::endl;
+    try {
+        MsgBox(report);
+    } catch (...) {
+        std::cerr << "The error could not be shown in a message box." << std::endl;
+    }
+}
+
+void finalize() {
+    detail::DestroyAllWindows();
+    ReleaseAppObject();
+    ReleaseClassRegistry();
+    ReleaseDialogHost();
+}
+
+int RuntimeExit() {
+    runtime::SetBackgroundTaskHook(nullptr);
+    onEventThread = false;
+    detail::ReleaseNursery();
+    ownedApplication().reset();
+    return exitStatus;
+}
+
+int EventDepth() {
+    return eventDepth;
+}
+
+detail::EventScope::EventScope() {
+    ++eventDepth;
+}
+
+detail::EventScope::~EventScope() {
+    if (--eventDepth == 0)
+        detail::ReleaseClosedWindowsLater();
+}
+
+} // namespace framework

@@ -1,1 +1,0 @@
-// The window, control, menu and dialog services on Qt 6 live in this folder.

@@ -1,0 +1,108 @@
+#include "framework/listbox_model.h"
+
+#include "framework/event_loop.h"
+
+#include <QMetaObject>
+#include <algorithm>
+
+namespace framework::detail {
+
+namespace {
+const std::string kEmpty;
+}
+
+void ListboxModel::SetColumns(std::int32_t columns) {
+    beginResetModel();
+    columns_ = columns;
+    published_ = RowCount();
+    changedFirst_ = changedLast_ = -1;
+    endResetModel();
+}
+
+void ListboxModel::AddRow(std::string firstCell) {
+    std::vector<std::string> row;
+    row.reserve(static_cast<std::size_t>(columns_));
+    row.push_back(std::move(firstCell));
+    rows_.push_back(std::move(row));
+    schedulePublish();
+}
+
+void ListboxModel::RemoveAllRows() {
+    beginResetModel();
+    rows_.clear();
+    published_ = 0;
+    changedFirst_ = changedLast_ = -1;
+    endResetModel();
+}
+
+const std::string& ListboxModel::Cell(std::int32_t row, std::int32_t column) const {
+    const auto& cells = rows_[static_cast<std::size_t>(row)];
+    return static_cast<std::size_t>(column) < cells.size() ? cells[column] : kEmpty;
+}
+
+void ListboxModel::SetCell(std::int32_t row, std::int32_t column, std::string text) {
+    auto& cells = rows_[static_cast<std::size_t>(row)];
+    if (cells.size() <= static_cast<std::size_t>(column))
+        cells.resize(static_cast<std::size_t>(column) + 1);
+    cells[column] = std::move(text);
+    if (row < published_) {
+        changedFirst_ = changedFirst_ < 0 ? row : std::min(changedFirst_, row);
+        changedLast_ = std::max(changedLast_, row);
+    }
+    schedulePublish();
+}
+
+const std::string& ListboxModel::Heading(std::int32_t column) const {
+    return static_cast<std::size_t>(column) < headings_.size() ? headings_[column] : kEmpty;
+}
+
+void ListboxModel::SetHeading(std::int32_t column, std::string text) {
+    if (headings_.size() <= static_cast<std::size_t>(column))
+        headings_.resize(static_cast<std::size_t>(column) + 1);
+    headings_[column] = std::move(text);
+    if (column < columns_)
+        emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
+void ListboxModel::schedulePublish() {
+    if (publishScheduled_)
+        return;
+    publishScheduled_ = true;
+    QMetaObject::invokeMethod(
+        this, [this] { AtEventBoundary([this] { Publish(); }); }, Qt::QueuedConnection);
+}
+
+void ListboxModel::Publish() {
+    publishScheduled_ = false;
+    if (changedFirst_ >= 0) {
+        emit dataChanged(index(changedFirst_, 0), index(changedLast_, columns_ - 1));
+        changedFirst_ = changedLast_ = -1;
+    }
+    if (RowCount() > published_) {
+        beginInsertRows(QModelIndex(), published_, RowCount() - 1);
+        published_ = RowCount();
+        endInsertRows();
+    }
+}
+
+int ListboxModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : published_;
+}
+
+int ListboxModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : columns_;
+}
+
+QVariant ListboxModel::data(const QModelIndex& index, int role) const {
+    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= published_)
+        return {};
+    return QString::fromStdString(Cell(index.row(), index.column()));
+}
+
+QVariant ListboxModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole || orientation != Qt::Horizontal)
+        return {};
+    return QString::fromStdString(Heading(section));
+}
+
+} // namespace framework::detail

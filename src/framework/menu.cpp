@@ -1,0 +1,167 @@
+#include "framework/menu.h"
+
+#include "framework/application.h"
+#include "framework/event_loop.h"
+#include "framework/window.h"
+#include "runtime/exception.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStringList>
+#include <set>
+
+namespace framework {
+
+namespace {
+
+void enableAutomatically(MenuItem& item) {
+    item.SetEnabled(item.AutoEnable());
+    for (std::int32_t i = 0; i < item.Count(); ++i)
+        enableAutomatically(item.Item(i));
+}
+
+std::set<MenuBar*> menuBarsInUse() {
+    std::set<MenuBar*> bars;
+    if (Application* app = _GetAppObject(); app && app->MenuBar())
+        bars.insert(app->MenuBar());
+    for (Window* window : WindowsFrontToBack())
+        if (window->MenuBar())
+            bars.insert(window->MenuBar());
+    return bars;
+}
+
+} // namespace
+
+MenuItem::MenuItem() : MenuItem("MenuItem") {}
+
+MenuItem::MenuItem(std::string className)
+    : className_(std::move(className)), action_(std::make_unique<QAction>()) {
+    action_->setMenuRole(QAction::NoRole);
+    QObject::connect(action_.get(), &QAction::triggered,
+                     [this] { AtEventBoundary([this] { DispatchMenuItem(*this); }); });
+}
+
+MenuItem::~MenuItem() = default;
+
+std::string MenuItem::Text() const {
+    return action_->text().toStdString();
+}
+
+void MenuItem::SetText(const std::string& text) {
+    action_->setText(QString::fromStdString(text));
+    action_->setSeparator(text == "-");
+    if (menu_)
+        menu_->setTitle(action_->text());
+}
+
+void MenuItem::SetKeyboardShortcut(std::string shortcut) {
+    action_->setShortcut(ShortcutFromText(shortcut));
+    shortcut_ = std::move(shortcut);
+}
+
+bool MenuItem::Enabled() const {
+    return action_->isEnabled();
+}
+
+void MenuItem::SetEnabled(bool enabled) {
+    action_->setEnabled(enabled);
+}
+
+void MenuItem::Append(std::unique_ptr<MenuItem> item) {
+    if (!menu_) {
+        menu_ = std::make_unique<QMenu>();
+        menu_->setTitle(action_->text());
+        action_->setMenu(menu_.get());
+        QObject::connect(menu_.get(), &QMenu::aboutToShow, [] { AtEventBoundary(UpdateMenus); });
+    }
+    item->parent_ = this;
+    menu_->addAction(&item->Action());
+    children_.push_back(std::move(item));
+}
+
+MenuItem& MenuItem::Item(std::int32_t index) const {
+    if (index < 0 || index >= Count())
+        throw runtime::OutOfBoundsException("The menu " + name_ + " has no item " +
+                                            std::to_string(index) + ".");
+    return *children_[static_cast<std::size_t>(index)];
+}
+
+MenuItem* MenuItem::Child(std::string_view name) const {
+    for (const auto& child : children_)
+        if (child->Name() == name)
+            return child.get();
+    return nullptr;
+}
+
+MenuItem* MenuItem::_Lookup(std::string_view name) {
+    if (name_ == name)
+        return this;
+    for (const auto& child : children_)
+        if (MenuItem* found = child->_Lookup(name))
+            return found;
+    return nullptr;
+}
+
+void MenuBar::Populate(QMenuBar& bar) const {
+    for (std::int32_t i = 0; i < Count(); ++i)
+        bar.addAction(&Item(i).Action());
+}
+
+QuitMenuItem::QuitMenuItem() : MenuItem("QuitMenuItem") {
+    Action().setMenuRole(QAction::QuitRole);
+}
+
+void QuitMenuItem::DefaultAction() {
+    Quit(0);
+}
+
+AppleMenuItem::AppleMenuItem() : MenuItem("AppleMenuItem") {
+    Action().setMenuRole(QAction::AboutRole);
+}
+
+QKeySequence ShortcutFromText(std::string_view text) {
+    QStringList parts = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))
+                            .split(QChar('+'), Qt::SkipEmptyParts);
+    for (QString& part : parts) {
+        if (part == "Cmd")
+            part = "Ctrl";
+        else if (part == "Option")
+            part = "Alt";
+    }
+    return QKeySequence::fromString(parts.join(QChar('+')), QKeySequence::PortableText);
+}
+
+void UpdateMenus() {
+    for (MenuBar* bar : menuBarsInUse())
+        enableAutomatically(*bar);
+    if (Window* front = FrontmostWindow())
+        front->RaiseWindowEvent("EnableMenuItems");
+}
+
+void DispatchMenuItem(MenuItem& item) {
+    if (Window* front = FrontmostWindow(); front && front->HandleEditCommand(item.Name()))
+        return;
+    for (Window* window : WindowsFrontToBack())
+        if (window->InvokeMenuHandler(item.Name()))
+            return;
+    if (Application* app = _GetAppObject(); app && app->InvokeMenuHandler(item.Name()))
+        return;
+    item.DefaultAction();
+}
+
+bool ChooseMenuItem(std::string_view name) {
+    Window* front = FrontmostWindow();
+    MenuBar* bar = front && front->MenuBar() ? front->MenuBar() : nullptr;
+    if (!bar)
+        if (Application* app = _GetAppObject())
+            bar = app->MenuBar();
+    MenuItem* item = bar ? bar->_Lookup(name) : nullptr;
+    if (!item || item == bar)
+        return false;
+    UpdateMenus();
+    item->Action().trigger();
+    return true;
+}
+
+} // namespace framework

@@ -1,0 +1,294 @@
+#include "framework/text_controls.h"
+
+#include "framework/bridged_widget.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTextOption>
+#include <climits>
+
+namespace framework {
+
+namespace {
+
+Qt::Alignment horizontalAlignment(std::int32_t align) {
+    switch (align) {
+    case 1:
+        return Qt::AlignHCenter;
+    case 2:
+        return Qt::AlignRight;
+    default:
+        return Qt::AlignLeft;
+    }
+}
+
+QColor qtColor(Color color) {
+    return QColor(color.red, color.green, color.blue);
+}
+
+Color fromQt(const QColor& color) {
+    return RGB(color.red(), color.green(), color.blue());
+}
+
+void setPaletteColor(QWidget& widget, QPalette::ColorRole role, Color color) {
+    QPalette palette = widget.palette();
+    palette.setColor(role, qtColor(color));
+    widget.setPalette(palette);
+}
+
+QString qt(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+} // namespace
+
+// --- StaticText ---
+
+StaticText::StaticText() : StaticText("StaticText") {}
+
+StaticText::StaticText(std::string className)
+    : RectControl(std::move(className), new detail::Bridged<QLabel>(*this)) {
+    label().setTextFormat(Qt::PlainText);
+    label().setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+QLabel& StaticText::label() const {
+    return static_cast<QLabel&>(Widget());
+}
+
+std::string StaticText::Text() const {
+    return label().text().toStdString();
+}
+
+void StaticText::SetText(const std::string& text) {
+    label().setText(qt(text));
+    UpdateFont();
+}
+
+void StaticText::SetTextAlign(std::int32_t align) {
+    textAlign_ = align;
+    label().setAlignment(horizontalAlignment(align) | Qt::AlignTop);
+}
+
+Color StaticText::TextColor() const {
+    return fromQt(label().palette().color(QPalette::WindowText));
+}
+
+void StaticText::SetTextColor(Color color) {
+    setPaletteColor(label(), QPalette::WindowText, color);
+}
+
+bool StaticText::Multiline() const {
+    return label().wordWrap();
+}
+
+void StaticText::SetMultiline(bool multiline) {
+    label().setWordWrap(multiline);
+    UpdateFont();
+}
+
+std::optional<RectControl::Caption> StaticText::CaptionToFit() const {
+    return Caption{label().text(), label().size(), Multiline()};
+}
+
+void StaticText::ApplyProperty(const Property& property) {
+    const std::string& key = property.name;
+    if (key == "Text")
+        SetText(std::get<std::string>(property.value));
+    else if (key == "TextAlign")
+        SetTextAlign(std::get<std::int32_t>(property.value));
+    else if (key == "TextColor")
+        SetTextColor(std::get<Color>(property.value));
+    else if (key == "Multiline")
+        SetMultiline(std::get<bool>(property.value));
+    else if (key == "Selectable")
+        label().setTextInteractionFlags(std::get<bool>(property.value) ? Qt::TextSelectableByMouse
+                                                                       : Qt::NoTextInteraction);
+    else
+        RectControl::ApplyProperty(property);
+}
+
+// --- EditField ---
+
+EditField::EditField() : RectControl("EditField", new detail::Bridged<QLineEdit>(*this)) {
+    line_ = static_cast<QLineEdit*>(&Widget());
+}
+
+std::string EditField::Text() const {
+    return (line_ ? line_->text() : multiline_->toPlainText()).toStdString();
+}
+
+void EditField::SetText(const std::string& text) {
+    if (line_)
+        line_->setText(qt(text));
+    else
+        multiline_->setPlainText(qt(text));
+}
+
+std::string EditField::SelText() const {
+    return (line_ ? line_->selectedText() : multiline_->textCursor().selectedText()).toStdString();
+}
+
+bool EditField::ReadOnly() const {
+    return line_ ? line_->isReadOnly() : multiline_->isReadOnly();
+}
+
+void EditField::SetReadOnly(bool readOnly) {
+    if (line_)
+        line_->setReadOnly(readOnly);
+    else
+        multiline_->setReadOnly(readOnly);
+}
+
+void EditField::SetMultiline(bool multiline) {
+    if (multiline == Multiline())
+        return;
+    const std::string text = Text();
+    const bool readOnly = ReadOnly();
+    if (multiline) {
+        multiline_ = new detail::Bridged<QPlainTextEdit>(*this);
+        line_ = nullptr;
+        ReplaceWidget(multiline_);
+    } else {
+        line_ = new detail::Bridged<QLineEdit>(*this);
+        multiline_ = nullptr;
+        ReplaceWidget(line_);
+    }
+    SetText(text);
+    SetReadOnly(readOnly);
+    applyAlignment();
+    applyPalette();
+}
+
+void EditField::SetAlignment(std::int32_t alignment) {
+    alignment_ = alignment;
+    applyAlignment();
+}
+
+void EditField::applyAlignment() {
+    const Qt::Alignment horizontal = horizontalAlignment(alignment_);
+    if (line_) {
+        line_->setAlignment(horizontal | Qt::AlignVCenter);
+        return;
+    }
+    multiline_->document()->setDefaultTextOption(QTextOption(horizontal));
+    multiline_->setVerticalScrollBarPolicy(verticalScrollbar_ ? Qt::ScrollBarAsNeeded
+                                                              : Qt::ScrollBarAlwaysOff);
+    multiline_->setHorizontalScrollBarPolicy(horizontalScrollbar_ ? Qt::ScrollBarAsNeeded
+                                                                  : Qt::ScrollBarAlwaysOff);
+    multiline_->setLineWrapMode(horizontalScrollbar_ ? QPlainTextEdit::NoWrap
+                                                     : QPlainTextEdit::WidgetWidth);
+}
+
+void EditField::setScrollbar(bool vertical, bool shown) {
+    (vertical ? verticalScrollbar_ : horizontalScrollbar_) = shown;
+    applyAlignment();
+}
+
+void EditField::SetTextColor(Color color) {
+    textColor_ = color;
+    applyPalette();
+}
+
+void EditField::SetBackColor(Color color) {
+    backColor_ = color;
+    applyPalette();
+}
+
+void EditField::applyPalette() {
+    setPaletteColor(Widget(), QPalette::Text, textColor_);
+    setPaletteColor(Widget(), QPalette::Base, backColor_);
+}
+
+bool EditField::HandleEditCommand(std::string_view itemName) {
+    const bool writable = !ReadOnly();
+    const bool selected = !SelText().empty();
+    if (itemName == "EditCopy") {
+        if (!selected)
+            return false;
+        line_ ? line_->copy() : multiline_->copy();
+    } else if (itemName == "EditCut") {
+        if (writable && selected)
+            line_ ? line_->cut() : multiline_->cut();
+    } else if (itemName == "EditPaste") {
+        if (writable)
+            line_ ? line_->paste() : multiline_->paste();
+    } else if (itemName == "EditUndo") {
+        if (writable)
+            line_ ? line_->undo() : multiline_->undo();
+    } else if (itemName == "EditClear") {
+        if (writable && selected)
+            line_ ? line_->del() : multiline_->textCursor().removeSelectedText();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void EditField::ApplyProperty(const Property& property) {
+    const std::string& key = property.name;
+    const PropertyValue& value = property.value;
+    if (key == "Text")
+        SetText(std::get<std::string>(value));
+    else if (key == "ReadOnly")
+        SetReadOnly(std::get<bool>(value));
+    else if (key == "Multiline")
+        SetMultiline(std::get<bool>(value));
+    else if (key == "Alignment")
+        SetAlignment(std::get<std::int32_t>(value));
+    else if (key == "TextColor")
+        SetTextColor(std::get<Color>(value));
+    else if (key == "BackColor")
+        SetBackColor(std::get<Color>(value));
+    else if (key == "Border" && line_)
+        line_->setFrame(std::get<bool>(value));
+    else if (key == "Border")
+        multiline_->setFrameShape(std::get<bool>(value) ? QFrame::StyledPanel : QFrame::NoFrame);
+    else if (key == "Password" && line_)
+        line_->setEchoMode(std::get<bool>(value) ? QLineEdit::Password : QLineEdit::Normal);
+    else if (key == "LimitText" && line_)
+        line_->setMaxLength(std::get<std::int32_t>(value) > 0 ? std::get<std::int32_t>(value)
+                                                              : 32767);
+    else if (key == "ScrollbarVertical" || key == "ScrollbarHorizontal")
+        setScrollbar(key == "ScrollbarVertical", std::get<bool>(value));
+    else if (key == "AcceptTabs" && multiline_)
+        multiline_->setTabChangesFocus(!std::get<bool>(value));
+    else
+        RectControl::ApplyProperty(property);
+}
+
+// --- GroupBox ---
+
+GroupBox::GroupBox() : RectControl("GroupBox", new detail::Bridged<QGroupBox>(*this)) {}
+
+QGroupBox& GroupBox::box() const {
+    return static_cast<QGroupBox&>(Widget());
+}
+
+std::string GroupBox::Caption() const {
+    return box().title().toStdString();
+}
+
+void GroupBox::SetCaption(const std::string& caption) {
+    box().setTitle(qt(caption));
+    UpdateFont();
+}
+
+std::optional<RectControl::Caption> GroupBox::CaptionToFit() const {
+    constexpr int kTitleMargins = 16;
+    return RectControl::Caption{box().title(), QSize(box().width() - kTitleMargins, INT_MAX / 2),
+                                false};
+}
+
+void GroupBox::ApplyProperty(const Property& property) {
+    if (property.name == "Caption")
+        SetCaption(std::get<std::string>(property.value));
+    else
+        RectControl::ApplyProperty(property);
+}
+
+} // namespace framework

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "framework/control.h"
+#include "framework/property_text.h"
+
+#include <string>
+
+class QLabel;
+class QGroupBox;
+class QLineEdit;
+class QPlainTextEdit;
+
+namespace framework {
+
+// A label. TextAlign: 0 left, 1 centred, 2 right. A Multiline label wraps at word breaks.
+class StaticText : public RectControl {
+  public:
+    StaticText();
+
+    std::string Text() const;
+    void SetText(const std::string& text);
+    std::int32_t TextAlign() const { return textAlign_; }
+    void SetTextAlign(std::int32_t align);
+    Color TextColor() const;
+    void SetTextColor(Color color);
+    bool Multiline() const;
+    void SetMultiline(bool multiline);
+
+    void ApplyProperty(const Property& property) override;
+
+  protected:
+    StaticText(std::string className);
+    std::optional<Caption> CaptionToFit() const override;
+
+  private:
+    QLabel& label() const;
+    std::int32_t textAlign_ = 0;
+};
+
+// An editable text field: one line, or several when Multiline (Alignment: 0 left, 1 centred,
+// 2 right). A focused field acts on the Edit menu's Undo, Cut, Copy, Paste and Clear itself.
+class EditField : public RectControl {
+  public:
+    EditField();
+
+    std::string Text() const;
+    void SetText(const std::string& text);
+    std::string SelText() const;
+    bool ReadOnly() const;
+    void SetReadOnly(bool readOnly);
+    bool Multiline() const { return multiline_ != nullptr; }
+    void SetMultiline(bool multiline);
+    std::int32_t Alignment() const { return alignment_; }
+    void SetAlignment(std::int32_t alignment);
+    void SetTextColor(Color color);
+    void SetBackColor(Color color);
+
+    // Acts on the Edit menu item of that name: "EditUndo", "EditCut", "EditCopy", "EditPaste",
+    // "EditClear". False when the field leaves the item to the window: Copy without a
+    // selection, or an item it does not know.
+    bool HandleEditCommand(std::string_view itemName);
+
+    void ApplyProperty(const Property& property) override;
+
+    // The widget that takes the keyboard: a QLineEdit or a QPlainTextEdit.
+    QLineEdit* LineWidget() const { return line_; }
+    QPlainTextEdit* TextWidget() const { return multiline_; }
+
+  private:
+    void applyAlignment();
+    void applyPalette();
+    void setScrollbar(bool vertical, bool shown);
+
+    QLineEdit* line_ = nullptr;
+    QPlainTextEdit* multiline_ = nullptr;
+    std::int32_t alignment_ = 0;
+    Color textColor_{0, 0, 0};
+    Color backColor_{255, 255, 255};
+    bool verticalScrollbar_ = true, horizontalScrollbar_ = false;
+};
+
+// A titled frame around other controls; the controls themselves stay in the window.
+class GroupBox : public RectControl {
+  public:
+    GroupBox();
+
+    std::string Caption() const;
+    void SetCaption(const std::string& caption);
+
+    void ApplyProperty(const Property& property) override;
+
+  protected:
+    std::optional<RectControl::Caption> CaptionToFit() const override;
+
+  private:
+    QGroupBox& box() const;
+};
+
+} // namespace framework

@@ -1,0 +1,374 @@
+#include "framework/window.h"
+
+#include "framework/event_loop.h"
+#include "framework/menu.h"
+#include "framework/text_controls.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLayout>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTimer>
+#include <algorithm>
+
+namespace framework {
+
+namespace {
+
+struct WindowList {
+    std::vector<std::unique_ptr<Window>> open;   // in the order of making
+    std::vector<Window*> zOrder;                 // the frontmost first
+    std::vector<std::unique_ptr<Window>> closed; // waiting until no handler runs
+    bool releaseScheduled = false;
+    WindowObserver observer;
+};
+
+WindowList& windows() {
+    static WindowList list;
+    return list;
+}
+
+void bringToFront(Window& window) {
+    auto& zOrder = windows().zOrder;
+    zOrder.erase(std::remove(zOrder.begin(), zOrder.end(), &window), zOrder.end());
+    zOrder.insert(zOrder.begin(), &window);
+}
+
+// Moves a closed window out of the open list; it is destroyed once no handler runs.
+void retire(Window& window) {
+    auto& list = windows();
+    list.zOrder.erase(std::remove(list.zOrder.begin(), list.zOrder.end(), &window),
+                      list.zOrder.end());
+    const auto found = std::find_if(list.open.begin(), list.open.end(),
+                                    [&window](const auto& open) { return open.get() == &window; });
+    if (found == list.open.end())
+        return;
+    list.closed.push_back(std::move(*found));
+    list.open.erase(found);
+}
+
+bool anyOpenWindowHasMenuBar() {
+    return std::any_of(windows().open.begin(), windows().open.end(),
+                       [](const auto& window) { return window->MenuBar() != nullptr; });
+}
+
+void releaseClosedWindows() {
+    windows().releaseScheduled = false;
+    if (EventDepth() > 0)
+        return; // the handler's scope schedules the release again when it ends
+    windows().closed.clear();
+}
+
+} // namespace
+
+// The Qt window: reports the user's close box and activation to its Window.
+class Window::Frame : public QMainWindow {
+  public:
+    explicit Frame(Window& owner) : owner_(owner) {}
+
+  protected:
+    void closeEvent(QCloseEvent* event) override {
+        event->accept();
+        AtEventBoundary([this] { owner_.Close(); });
+    }
+
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::WindowActivate && !owner_.IsClosed())
+            bringToFront(owner_);
+        return QMainWindow::event(event);
+    }
+
+  private:
+    Window& owner_;
+};
+
+Window::Window(const ClassRecord& classRecord)
+    : class_(&classRecord), widget_(new Frame(*this)), content_(new QWidget) {
+    widget_->setCentralWidget(content_);
+    applySize();
+}
+
+Window::~Window() {
+    controls_.clear();
+    delete widget_;
+}
+
+void Window::Constructor() {
+    for (const char* hook : {"Layout", "CreateControls", "AddMenuHandlers"})
+        RaiseWindowEvent(hook);
+    for (const auto& control : controls_)
+        control->Event_Open();
+    RaiseWindowEvent("Open");
+    if (visible_)
+        Show();
+    Notify(WindowEvent::Opened);
+}
+
+void Window::_AddControl(std::string name, std::unique_ptr<RectControl> control) {
+    if (FindControl(name))
+        throw runtime::RuntimeException("The window " + Class().Name() + " has a control named " +
+                                        name + " already.");
+    control->Attach(*this, std::move(name));
+    controls_.push_back(std::move(control));
+}
+
+RectControl& Window::Control(std::int32_t index) const {
+    if (index < 0 || index >= ControlCount())
+        throw runtime::OutOfBoundsException("The window " + Class().Name() + " has no control " +
+                                            std::to_string(index) + ".");
+    return *controls_[static_cast<std::size_t>(index)];
+}
+
+RectControl* Window::FindControl(std::string_view name) const {
+    for (const auto& control : controls_)
+        if (control->Name() == name)
+            return control.get();
+    return nullptr;
+}
+
+RectControl* RuntimeWindowControlByName(const Window& window, std::string_view name) {
+    return window.FindControl(name);
+}
+
+void Window::SetMenuBar(framework::MenuBar* bar) {
+    menuBar_ = bar;
+    QMenuBar* menus = nullptr;
+    if (bar) {
+        menus = new QMenuBar;
+        bar->Populate(*menus);
+        menus->setVisible(menuBarVisible_);
+    }
+    widget_->setMenuBar(menus);
+}
+
+bool Window::HandleEditCommand(std::string_view itemName) {
+    QWidget* focus = widget_->focusWidget();
+    if (!focus)
+        return false;
+    for (const auto& control : controls_) {
+        auto* field = dynamic_cast<EditField*>(control.get());
+        if (field && (&field->Widget() == focus || field->Widget().isAncestorOf(focus)))
+            return field->HandleEditCommand(itemName);
+    }
+    return false;
+}
+
+void Window::RaiseWindowEvent(std::string_view event) {
+    if (const EventBinding* binding = Class().FindEvent(event))
+        binding->handler(*this);
+}
+
+std::string Window::Title() const {
+    return widget_->windowTitle().toStdString();
+}
+
+void Window::SetTitle(const std::string& title) {
+    widget_->setWindowTitle(QString::fromStdString(title));
+}
+
+std::int32_t Window::Width() const {
+    return content_->width();
+}
+
+std::int32_t Window::Height() const {
+    return content_->height();
+}
+
+void Window::SetWidth(std::int32_t width) {
+    width_ = width;
+    applySize();
+}
+
+void Window::SetHeight(std::int32_t height) {
+    height_ = height;
+    applySize();
+}
+
+void Window::applySize() {
+    if (resizeable_) {
+        content_->setMinimumSize(0, 0);
+        content_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        content_->resize(width_, height_);
+        widget_->layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
+    } else {
+        content_->setFixedSize(width_, height_);
+        widget_->layout()->setSizeConstraint(QLayout::SetFixedSize);
+    }
+    widget_->layout()->activate();
+}
+
+void Window::applyFlags() {
+    Qt::WindowFlags flags = (frame_ == 1 ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint |
+                            Qt::WindowTitleHint | Qt::WindowSystemMenuHint;
+    if (closeButton_)
+        flags |= Qt::WindowCloseButtonHint;
+    if (minimizeButton_)
+        flags |= Qt::WindowMinimizeButtonHint;
+    if (maximizeButton_ && resizeable_)
+        flags |= Qt::WindowMaximizeButtonHint;
+    if (widget_->windowFlags() != flags)
+        widget_->setWindowFlags(flags);
+}
+
+// Placement 1 centres the window over the frontmost one, 2 and 3 on the screen; others leave
+// the place to the window manager.
+void Window::place() {
+    if (placement_ < 1 || placement_ > 3)
+        return;
+    Window* front = FrontmostWindow();
+    QRect area;
+    if (placement_ == 1 && front && front != this)
+        area = front->Widget().frameGeometry();
+    else if (QScreen* screen = QGuiApplication::primaryScreen())
+        area = screen->availableGeometry();
+    if (area.isValid())
+        widget_->move(area.center() - widget_->rect().center());
+}
+
+bool Window::Visible() const {
+    return widget_->isVisible();
+}
+
+void Window::Show() {
+    if (closed_)
+        return;
+    applyFlags();
+    if (!shownOnce_) {
+        shownOnce_ = true;
+        widget_->adjustSize();
+        place();
+    }
+    if (fullScreen_)
+        widget_->showFullScreen();
+    else
+        widget_->show();
+    if (QGuiApplication::platformName() != "offscreen") // nothing to raise without a screen
+        widget_->raise();
+    widget_->activateWindow();
+    bringToFront(*this);
+}
+
+void Window::Close() {
+    if (closed_)
+        return;
+    Notify(WindowEvent::Closing);
+    closed_ = true;
+    widget_->hide();
+    const bool hadMenuBar = menuBar_ != nullptr;
+    retire(*this);
+    if (hadMenuBar && !anyOpenWindowHasMenuBar())
+        Quit(0); // with no menu bar left the user could not reach Quit
+    detail::ReleaseClosedWindowsLater();
+}
+
+void Window::Notify(WindowEvent event) {
+    if (windows().observer)
+        windows().observer(*this, event);
+}
+
+void Window::ApplyProperty(const Property& property) {
+    const std::string& key = property.name;
+    const PropertyValue& value = property.value;
+    const auto integer = [&value] { return std::get<std::int32_t>(value); };
+    const auto flag = [&value] { return std::get<bool>(value); };
+    if (key == "Width")
+        SetWidth(integer());
+    else if (key == "Height")
+        SetHeight(integer());
+    else if (key == "Title")
+        SetTitle(std::get<std::string>(value));
+    else if (key == "Placement")
+        placement_ = integer();
+    else if (key == "Frame")
+        frame_ = integer();
+    else if (key == "Visible")
+        visible_ = flag();
+    else if (key == "FullScreen")
+        fullScreen_ = flag();
+    else if (key == "CloseButton")
+        closeButton_ = flag();
+    else if (key == "MinimizeButton")
+        minimizeButton_ = flag();
+    else if (key == "MaximizeButton")
+        maximizeButton_ = flag();
+    else if (key == "Resizeable") {
+        resizeable_ = flag();
+        applySize();
+    } else if (key == "MenuBarVisible") {
+        menuBarVisible_ = flag();
+        if (QWidget* menus = widget_->menuWidget())
+            menus->setVisible(menuBarVisible_);
+    } else if (key == "HasBackColor")
+        content_->setAutoFillBackground(flag());
+    else if (key == "BackColor") {
+        QPalette palette = content_->palette();
+        const Color color = std::get<Color>(value);
+        palette.setColor(QPalette::Window, QColor(color.red, color.green, color.blue));
+        content_->setPalette(palette);
+    }
+    // MinWidth, MinHeight, MaxWidth and MaxHeight matter only to a window that can be resized;
+    // Composite, LiveResize and MacProcID have no meaning on Qt.
+}
+
+Window& OpenNewWindow(std::unique_ptr<Window> window) {
+    Window& made = *window;
+    windows().open.push_back(std::move(window));
+    windows().zOrder.push_back(&made);
+    try {
+        made.Constructor();
+    } catch (...) {
+        made.Close();
+        throw;
+    }
+    return made;
+}
+
+Window* _GetImplicitWindow(std::string_view className) {
+    for (Window* window : windows().zOrder)
+        if (window->Class().Name() == className)
+            return window;
+    return nullptr;
+}
+
+std::vector<Window*> WindowsFrontToBack() {
+    std::vector<Window*> shown;
+    for (Window* window : windows().zOrder)
+        if (window->Visible())
+            shown.push_back(window);
+    return shown;
+}
+
+Window* FrontmostWindow() {
+    const std::vector<Window*> shown = WindowsFrontToBack();
+    return shown.empty() ? nullptr : shown.front();
+}
+
+void SetWindowObserver(WindowObserver observer) {
+    windows().observer = std::move(observer);
+}
+
+namespace detail {
+
+void ReleaseClosedWindowsLater() {
+    WindowList& list = windows();
+    if (list.closed.empty() || list.releaseScheduled || EventDepth() > 0)
+        return;
+    list.releaseScheduled = true;
+    QTimer::singleShot(0, QCoreApplication::instance(), releaseClosedWindows);
+}
+
+void DestroyAllWindows() {
+    WindowList& list = windows();
+    list.zOrder.clear();
+    while (!list.open.empty())
+        list.open.pop_back();
+    list.closed.clear();
+    list.releaseScheduled = false;
+    list.observer = nullptr;
+}
+
+} // namespace detail
+
+} // namespace framework

@@ -1,0 +1,144 @@
+#pragma once
+
+#include "framework/class_record.h"
+#include "framework/control.h"
+#include "framework/delegate.h"
+#include "framework/menu_handlers.h"
+#include "framework/property_target.h"
+#include "runtime/exception.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QMainWindow;
+class QWidget;
+
+namespace framework {
+
+class MenuBar;
+
+enum class WindowEvent { Opened, ControlRefreshed, Closing };
+
+// A top-level window: a content area of Width by Height pixels holding the controls at their
+// rectangles, and the window's own menu bar above it when it has one. The framework keeps
+// every open window; Close hides it and releases it once no handler is running.
+class Window : public PropertyTarget {
+  public:
+    explicit Window(const ClassRecord& classRecord);
+    ~Window() override;
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    const ClassRecord& Class() const { return *class_; }
+
+    // The framework's default construction: runs the class's Layout, CreateControls and
+    // AddMenuHandlers events, then every control's Open event in creation order, then the
+    // window's Open event, and shows the window when its Visible property is set.
+    void Constructor();
+
+    // Registers a control under its name (unique in the window) as the last in creation order.
+    void _AddControl(std::string name, std::unique_ptr<RectControl> control);
+    std::int32_t ControlCount() const { return static_cast<std::int32_t>(controls_.size()); }
+    // The control at that place in creation order, from 0.
+    RectControl& Control(std::int32_t index) const;
+    // The control of that name; nullptr when none.
+    RectControl* FindControl(std::string_view name) const;
+    // The control of that name as its class; raises RuntimeException when there is none or it
+    // is of another class.
+    template <typename T> T& ControlByName(std::string_view name) const;
+
+    framework::MenuBar* MenuBar() const { return menuBar_; }
+    // Shows the bar's menus above the content; the bar is shared, not owned.
+    void SetMenuBar(framework::MenuBar* bar);
+    // Binds a menu item's name to a handler with the signature "(  ) as Boolean".
+    void _AddMenuHandler(std::string itemName, Delegate handler) {
+        menuHandlers_.Add(std::move(itemName), std::move(handler));
+    }
+    bool HasMenuHandler(std::string_view itemName) const { return menuHandlers_.Has(itemName); }
+    // Runs the handler bound to the item; False when none is bound.
+    bool InvokeMenuHandler(std::string_view itemName) { return menuHandlers_.Invoke(itemName); }
+    // Lets the focused edit field act on an Edit menu item; False when it does not.
+    bool HandleEditCommand(std::string_view itemName);
+
+    // Runs the class's handler of a window event ("Open", "EnableMenuItems", ...), if any.
+    void RaiseWindowEvent(std::string_view event);
+
+    std::string Title() const;
+    void SetTitle(const std::string& title);
+    std::int32_t Width() const;
+    std::int32_t Height() const;
+    void SetWidth(std::int32_t width);
+    void SetHeight(std::int32_t height);
+    bool Visible() const;
+    // Shows the window (again) in front of the others.
+    void Show();
+    void Close();
+    bool IsClosed() const { return closed_; }
+
+    QMainWindow& Widget() const { return *widget_; }
+    QWidget& Content() const { return *content_; }
+
+    void ApplyProperty(const Property& property) override;
+    void Notify(WindowEvent event);
+
+  private:
+    class Frame;
+    void applyFlags();
+    void applySize();
+    void place();
+
+    const ClassRecord* class_;
+    QMainWindow* widget_;
+    QWidget* content_;
+    std::vector<std::unique_ptr<RectControl>> controls_;
+    MenuHandlerTable menuHandlers_;
+    framework::MenuBar* menuBar_ = nullptr;
+    std::int32_t width_ = 100, height_ = 100;
+    std::int32_t placement_ = 0;
+    std::int32_t frame_ = 0;
+    bool visible_ = true, menuBarVisible_ = true, fullScreen_ = false;
+    bool closeButton_ = true, resizeable_ = false, maximizeButton_ = false, minimizeButton_ = true;
+    bool shownOnce_ = false;
+    bool closed_ = false;
+};
+
+template <typename T> T& Window::ControlByName(std::string_view name) const {
+    RectControl* control = FindControl(name);
+    if (!control)
+        throw runtime::RuntimeException("The window " + Class().Name() + " has no control named " +
+                                        std::string(name) + ".");
+    T* typed = dynamic_cast<T*>(control);
+    if (!typed)
+        throw runtime::RuntimeException("The control " + std::string(name) + " is a " +
+                                        control->ClassName() + ".");
+    return *typed;
+}
+
+// RuntimeWindowControlByName: the window's control of that name; nullptr when none.
+RectControl* RuntimeWindowControlByName(const Window& window, std::string_view name);
+
+// Takes a new window into the framework's keeping and runs its construction.
+Window& OpenNewWindow(std::unique_ptr<Window> window);
+template <typename W> W& NewWindow() {
+    return static_cast<W&>(OpenNewWindow(std::make_unique<W>()));
+}
+
+// The open window of that class name ("Window1.Window1"); nullptr when none.
+Window* _GetImplicitWindow(std::string_view className);
+// The open windows, the frontmost first.
+std::vector<Window*> WindowsFrontToBack();
+Window* FrontmostWindow();
+
+// One observer of window events (a test driver, for instance).
+using WindowObserver = std::function<void(Window&, WindowEvent)>;
+void SetWindowObserver(WindowObserver observer);
+
+namespace detail {
+void ReleaseClosedWindowsLater();
+void DestroyAllWindows();
+} // namespace detail
+
+} // namespace framework

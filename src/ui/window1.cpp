@@ -1,0 +1,165 @@
+// The main window as a class: its registration, its construction and its shared instance.
+
+#include "ui/window1.h"
+
+#include "framework/event_loop.h"
+#include "ui/menubar1.h"
+#include "ui/window1_design.h"
+
+#include <array>
+
+namespace ui {
+
+namespace {
+
+struct TypedName {
+    const char* name;
+    const char* signature;
+};
+
+constexpr const char* kNone = "%%";
+constexpr const char* kMouseDown = "%b%i4i4";
+constexpr const char* kMenuItemResult = "%o<MenuItem>%";
+constexpr const char* kMenuHandler = "%b%";
+
+// The own methods in method-table order.
+constexpr std::array<TypedName, 46> kMethods{{
+    {"Layout", kNone},
+    {"CreateControls", kNone},
+    {"_CreateControls0", kNone},
+    {"_CreateControls1", kNone},
+    {"K12_Action", kNone},
+    {"IntegerBox_MouseDown", kMouseDown},
+    {"Circle_Box_MouseDown", kMouseDown},
+    {"Circle_Box_Action", kNone},
+    {"Random_Box_MouseDown", kMouseDown},
+    {"Random_Box_Action", kNone},
+    {"Intensity_button_Action", kNone},
+    {"Shuffle_Box_MouseDown", kMouseDown},
+    {"Shuffle_Box_Action", kNone},
+    {"IntensityBox_Action", kNone},
+    {"EnvK12_Action", kNone},
+    {"smoother_Action", kNone},
+    {"OutBox_Open", kNone},
+    {"EditMenu", kMenuItemResult},
+    {"About", "%o<AppleMenuItem>%"},
+    {"EditClear", kMenuItemResult},
+    {"EditPaste", kMenuItemResult},
+    {"EditCopy", kMenuItemResult},
+    {"EditCut", kMenuItemResult},
+    {"UntitledMenu0", kMenuItemResult},
+    {"EditUndo", kMenuItemResult},
+    {"FileMenu", kMenuItemResult},
+    {"FileQuit", "%o<QuitMenuItem>%"},
+    {"FileClose", kMenuItemResult},
+    {"FileOpen", kMenuItemResult},
+    {"UntitledMenu1", kMenuItemResult},
+    {"AddMenuHandlers", "%%o<Window>"},
+    {"_FileOpen_Action", kMenuHandler},
+    {"_EditCopy_Action", kMenuHandler},
+    {"_About_Action", kMenuHandler},
+    {"hvector", kNone},
+    {"find_place", "%i4%f8"},
+    {"do_kr", kNone},
+    {"edge_correction", "%f8%f8f8"},
+    {"do_kr_sim", kNone},
+    {"sortsims", "%%i4"},
+    {"ReadData", kNone},
+    {"do_univariate", kNone},
+    {"do_foreback", kNone},
+    {"do_sim", kNone},
+    {"do_foreback_sim", kNone},
+    {"ReadIntensity", kNone},
+}};
+
+// The construction members come first in the introspection records, then the controls.
+constexpr std::size_t kConstructionMethods = 4;
+
+// The analysis state in declaration order, with the type codes of introspection.
+constexpr std::array<TypedName, 22> kProperties{{
+    {"nh", "i4"},      {"Dmax", "f8"},     {"Xsim", "A2f8"},  {"h", "A1f8"},   {"simk", "A2f8"},
+    {"khat", "A1f8"},  {"series", "i4"},   {"alen", "i4"},    {"alpha", "f8"}, {"dn12", "f8"},
+    {"s", "i4"},       {"nsim", "i4"},     {"n", "A1i4"},     {"Ka", "A2f8"},  {"X", "A2f8"},
+    {"Gn", "i4"},      {"Name", "A1s"},    {"I_val", "A1f8"}, {"I_n", "i4"},   {"startyear", "f8"},
+    {"endyear", "f8"}, {"direction", "b"},
+}};
+
+const char* controlClassName(ControlKind kind) {
+    switch (kind) {
+    case ControlKind::GroupBox:
+        return "GroupBox";
+    case ControlKind::EditField:
+        return "EditField";
+    case ControlKind::StaticText:
+        return "StaticText";
+    case ControlKind::PopupMenu:
+        return "PopupMenu";
+    case ControlKind::PushButton:
+        return "PushButton";
+    case ControlKind::CheckBox:
+        return "CheckBox";
+    case ControlKind::Listbox:
+        return "Listbox";
+    }
+    return "";
+}
+
+void addMethodMember(framework::ClassRecord& record, const TypedName& method) {
+    std::vector<std::string> attributes{"Public"};
+    if (std::string_view(method.name).starts_with("_CreateControls"))
+        attributes.push_back("Hidden");
+    record.AddMember({framework::MemberKind::Method, method.name, method.signature, attributes});
+}
+
+template <void (Window1::*Hook)()> void runHook(framework::Window& window) {
+    (static_cast<Window1&>(window).*Hook)();
+}
+
+} // namespace
+
+Window1::Window1() : framework::Window(Lookup()) {}
+
+const framework::ClassRecord& Window1::Lookup() {
+    return framework::LookupClass(kClassName, &Window1::ctblinit);
+}
+
+void Window1::ctblinit() {
+    if (framework::LookupClass(kClassName))
+        return;
+    framework::ClassRecord& record =
+        framework::RuntimeNewClass(kClassName, &framework::WindowClass());
+    for (const TypedName& method : kMethods)
+        record.AddMethod(std::string("Window1.") + method.name, method.signature);
+    for (std::size_t i = 0; i < kConstructionMethods; ++i)
+        addMethodMember(record, kMethods[i]);
+    for (const ControlDesign& control : Window1Controls())
+        record.AddMember({framework::MemberKind::Control,
+                          control.name,
+                          std::string("%o<") + controlClassName(control.kind) + ">%s",
+                          {"Public"}});
+    for (std::size_t i = kConstructionMethods; i < kMethods.size(); ++i)
+        addMethodMember(record, kMethods[i]);
+    record.BindEvent({"Layout", "Window1.Layout", &runHook<&Window1::Layout>});
+    record.BindEvent(
+        {"CreateControls", "Window1.CreateControls", &runHook<&Window1::CreateControls>});
+    record.BindEvent({"AddMenuHandlers", "Window1.AddMenuHandlers", [](framework::Window& window) {
+                          static_cast<Window1&>(window).AddMenuHandlers(window);
+                      }});
+    for (const TypedName& property : kProperties)
+        record.AddMember(
+            {framework::MemberKind::Property, property.name, property.signature, {"Public"}});
+    record.SetScope("Public");
+}
+
+void Window1::Layout() {
+    SetMenuBar(&shared::MenuBar1());
+    framework::_SetProperties(*this, PackedProperties(Window1Design()));
+}
+
+ui::Window1& shared::Window1() {
+    if (framework::Window* open = framework::_GetImplicitWindow(ui::Window1::kClassName))
+        return static_cast<ui::Window1&>(*open);
+    return framework::NewWindow<ui::Window1>();
+}
+
+} // namespace ui

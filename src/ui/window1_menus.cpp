@@ -1,0 +1,109 @@
+// The main window's menus, the results table's headings and its export to the clipboard.
+
+#include "framework/clipboard.h"
+#include "framework/listbox.h"
+#include "runtime/background.h"
+#include "runtime/text.h"
+#include "ui/window1.h"
+
+namespace ui {
+
+namespace {
+
+template <typename Item> Item* lookup(const framework::Window& window, std::string_view name) {
+    framework::MenuBar* bar = window.MenuBar();
+    return bar ? dynamic_cast<Item*>(bar->_Lookup(name)) : nullptr;
+}
+
+} // namespace
+
+framework::MenuItem* Window1::EditMenu() {
+    return lookup<framework::MenuItem>(*this, "EditMenu");
+}
+framework::AppleMenuItem* Window1::About() {
+    return lookup<framework::AppleMenuItem>(*this, "About");
+}
+framework::MenuItem* Window1::EditClear() {
+    return lookup<framework::MenuItem>(*this, "EditClear");
+}
+framework::MenuItem* Window1::EditPaste() {
+    return lookup<framework::MenuItem>(*this, "EditPaste");
+}
+framework::MenuItem* Window1::EditCopy() {
+    return lookup<framework::MenuItem>(*this, "EditCopy");
+}
+framework::MenuItem* Window1::EditCut() {
+    return lookup<framework::MenuItem>(*this, "EditCut");
+}
+framework::MenuItem* Window1::UntitledMenu0() {
+    return lookup<framework::MenuItem>(*this, "UntitledMenu0");
+}
+framework::MenuItem* Window1::EditUndo() {
+    return lookup<framework::MenuItem>(*this, "EditUndo");
+}
+framework::MenuItem* Window1::FileMenu() {
+    return lookup<framework::MenuItem>(*this, "FileMenu");
+}
+framework::QuitMenuItem* Window1::FileQuit() {
+    return lookup<framework::QuitMenuItem>(*this, "FileQuit");
+}
+framework::MenuItem* Window1::FileClose() {
+    return lookup<framework::MenuItem>(*this, "FileClose");
+}
+framework::MenuItem* Window1::FileOpen() {
+    return lookup<framework::MenuItem>(*this, "FileOpen");
+}
+framework::MenuItem* Window1::UntitledMenu1() {
+    return lookup<framework::MenuItem>(*this, "UntitledMenu1");
+}
+
+void Window1::AddMenuHandlers(framework::Window& window) {
+    auto& self = static_cast<Window1&>(window);
+    self._AddMenuHandler("FileOpen", framework::MakeDelegate(self, &Window1::_FileOpen_Action));
+    self._AddMenuHandler("EditCopy", framework::MakeDelegate(self, &Window1::_EditCopy_Action));
+    self._AddMenuHandler("About", framework::MakeDelegate(self, &Window1::_About_Action));
+}
+
+bool Window1::_FileOpen_Action() {
+    ReadData();
+    return false;
+}
+
+// The whole table: the heading line, then every row; cells joined by TAB, each line ended by
+// CR. The text reaches the clipboard in one piece, so a copy that fails leaves it as it was.
+bool Window1::_EditCopy_Action() {
+    framework::Clipboard clipboard;
+    const std::string tab = runtime::Chr(9), lineEnd = runtime::Chr(13);
+    const auto& table = ControlByName<framework::Listbox>("OutBox");
+    std::string text;
+    std::int32_t i = 0;
+    for (; i <= table.ColumnCount() - 2; ++i) {
+        text += table.Heading(i) + tab;
+        runtime::RuntimeBackgroundTask();
+    }
+    text += table.Heading(i) + lineEnd;
+    for (std::int32_t row = 0; row <= table.ListCount() - 1; ++row) {
+        std::int32_t column = 0;
+        for (; column <= table.ColumnCount() - 2; ++column) {
+            text += table.Cell(row, column);
+            text += tab;
+            runtime::RuntimeBackgroundTask();
+        }
+        text += table.Cell(row, column);
+        text += lineEnd;
+        runtime::RuntimeBackgroundTask();
+    }
+    clipboard.SetText(text);
+    clipboard.Close();
+    return false;
+}
+
+// The five headings; clicking a heading sorts nothing.
+void Window1::OutBox_Open() {
+    static constexpr const char* kHeadings[] = {"t", "Khat", "Lhat", "Lower Env", "Upper Env"};
+    for (std::int32_t column = 0; column < 5; ++column)
+        ControlByName<framework::Listbox>("OutBox").SetHeading(column, kHeadings[column]);
+    ControlByName<framework::Listbox>("OutBox").SetColumnSortDirection(-1, 0);
+}
+
+} // namespace ui

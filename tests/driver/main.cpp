@@ -1,0 +1,35 @@
+// The scenario driver: starts Tolvex as its main does, on Qt's offscreen platform and with
+// scripted dialogs, then runs commands read from standard input, one per line:
+//
+//   seed N                  seed the random generator
+//   choose PATH             the answer to the next open dialog (queued, in order)
+//   choose cancel           the next open dialog is cancelled
+//   menu NAME               choose the menu item of that name (FileOpen, EditCopy, ...)
+//   click NAME              a real mouse click at the centre of the control
+//   type NAME TEXT          replace the text of an edit field by typing (TEXT may be empty)
+//   select NAME INDEX       choose an item of a popup menu
+//   show NAME               print a list: its heading line (if any), then every row
+//   show clipboard          print the clipboard text, each CR as a line end
+//   state NAME              NAME enabled=0|1 value=... text=..., as far as they apply
+//   snapshot WINDOW PATH    save a PNG of the window main, progress or about
+//
+// A control NAME is the main window's; WINDOW.NAME names one of another window. A message box
+// is answered at once and printed as "message: TEXT"; an address sent to the browser as
+// "url: ADDRESS". Paths inside the working folder print relative to it ("./..."). Lines that
+// start with # are comments. An unknown command or control prints "error: ..." and ends the
+// run with exit status 2; otherwise the status is 0.
+
+#include "app/application.h"
+#include "scenario.h"
+
+#include <QtGlobal>
+#include <iostream>
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    auto dialogs = std::make_unique<framework::ScriptedDialogHost>();
+    driver::Scenario scenario(*dialogs, std::cin, std::cout);
+    app::Platform platform{std::move(dialogs), [&scenario] { return scenario.Run(); }};
+    return app::main(argc, argv, std::move(platform));
+}

@@ -1,0 +1,316 @@
+#include "scenario.h"
+
+#include "framework/button_controls.h"
+#include "framework/clipboard.h"
+#include "framework/event_loop.h"
+#include "framework/listbox.h"
+#include "framework/menu.h"
+#include "framework/picture_controls.h"
+#include "framework/text_controls.h"
+#include "framework/window.h"
+#include "runtime/random.h"
+
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <charconv>
+#include <filesystem>
+#include <iostream>
+#include <sstream>
+
+namespace driver {
+
+namespace {
+
+// A failed command: its message follows "error: ".
+struct Failure {
+    std::string message;
+};
+
+// The class name of each window a scenario can name.
+const std::map<std::string, std::string, std::less<>> kWindowClasses = {
+    {"main", "Window1.Window1"},
+    {"progress", "Progress.Progress"},
+    {"about", "AquaAboutBox.AquaAboutBox"},
+};
+
+std::pair<std::string_view, std::string_view> splitFirstWord(std::string_view text) {
+    const std::size_t blank = text.find(' ');
+    if (blank == std::string_view::npos)
+        return {text, {}};
+    return {text.substr(0, blank), text.substr(blank + 1)};
+}
+
+std::int64_t parseInteger(std::string_view text, const char* what) {
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size())
+        throw Failure{std::string(what) + " must be a whole number, not \"" + std::string(text) +
+                      "\""};
+    return value;
+}
+
+std::string joined(const std::vector<std::string>& cells) {
+    std::string line;
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        line += (i ? "\t" : "") + cells[i];
+    return line;
+}
+
+std::string flag(bool value) {
+    return value ? "1" : "0";
+}
+
+// The fields of `state` that apply to a control, after its name.
+std::string describe(const framework::RectControl& control) {
+    std::string fields = " enabled=" + flag(control.Enabled());
+    if (const auto* box = dynamic_cast<const framework::CheckBox*>(&control))
+        return fields + " value=" + flag(box->Value());
+    if (const auto* bar = dynamic_cast<const framework::ProgressBar*>(&control))
+        return fields + " value=" + std::to_string(bar->Value());
+    if (const auto* popup = dynamic_cast<const framework::PopupMenu*>(&control))
+        return fields + " value=" + std::to_string(popup->ListIndex()) + " text=" + popup->Text();
+    if (const auto* button = dynamic_cast<const framework::PushButton*>(&control))
+        return fields + " text=" + button->Caption();
+    if (const auto* label = dynamic_cast<const framework::StaticText*>(&control))
+        return fields + " text=" + label->Text();
+    if (const auto* field = dynamic_cast<const framework::EditField*>(&control))
+        return fields + " text=" + field->Text();
+    if (const auto* group = dynamic_cast<const framework::GroupBox*>(&control))
+        return fields + " text=" + group->Caption();
+    return fields;
+}
+
+void save(framework::Window& window, const std::string& path) {
+    if (!window.Widget().grab().save(QString::fromStdString(path), "PNG"))
+        throw Failure{"could not save a snapshot to " + path};
+}
+
+} // namespace
+
+Scenario::Scenario(framework::ScriptedDialogHost& dialogs, std::istream& in, std::ostream& out)
+    : dialogs_(dialogs), in_(in), out_(out),
+      workingFolder_(std::filesystem::current_path().string()) {
+    dialogs_.OnMessage([this](const std::string& text) { print("message: " + text); });
+    dialogs_.OnURL([this](const std::string& address) { print("url: " + address); });
+    dialogs_.OnUnansweredDialog([this](const std::string& title) {
+        pendingErrors_.push_back("no answer was queued for the open dialog \"" + title + "\"");
+    });
+    AddCommand("seed", [this](std::string_view a) { seed(a); });
+    AddCommand("choose", [this](std::string_view a) { choose(a); });
+    AddCommand("menu", [this](std::string_view a) { menu(a); });
+    AddCommand("click", [this](std::string_view a) { click(a); });
+    AddCommand("type", [this](std::string_view a) { type(a); });
+    AddCommand("select", [this](std::string_view a) { select(a); });
+    AddCommand("show", [this](std::string_view a) { show(a); });
+    AddCommand("state", [this](std::string_view a) { state(a); });
+    AddCommand("snapshot", [this](std::string_view a) { snapshot(a); });
+}
+
+void Scenario::AddCommand(std::string name, Command command) {
+    commands_[std::move(name)] = std::move(command);
+}
+
+int Scenario::Run() {
+    framework::SetWindowObserver([this](framework::Window& window, framework::WindowEvent event) {
+        onWindowEvent(window, event);
+    });
+    std::string line;
+    try {
+        while (!framework::QuitRequested() && std::getline(in_, line)) {
+            handlePendingEvents();
+            runLine(line);
+        }
+        handlePendingEvents();
+        if (!pendingSnapshots_.empty())
+            throw Failure{"no " + pendingSnapshots_.begin()->first +
+                          " window appeared for its snapshot"};
+    } catch (const Failure& failure) {
+        print("error: " + failure.message);
+        return 2;
+    } catch (const std::exception& exception) {
+        print("error: " + std::string(exception.what()));
+        return 2;
+    }
+    return 0;
+}
+
+void Scenario::runLine(const std::string& line) {
+    if (line.empty() || line.front() == '#')
+        return;
+    const auto [name, arguments] = splitFirstWord(line);
+    const auto command = commands_.find(name);
+    if (command == commands_.end())
+        throw Failure{"unknown command \"" + std::string(name) + "\""};
+    command->second(arguments);
+    if (!pendingErrors_.empty())
+        throw Failure{pendingErrors_.front()};
+}
+
+void Scenario::handlePendingEvents() {
+    for (int round = 0; round < 3; ++round)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void Scenario::print(const std::string& line) {
+    out_ << portable(line) << '\n' << std::flush;
+}
+
+std::string Scenario::portable(std::string text) const {
+    const std::string prefix = workingFolder_ + "/";
+    for (std::size_t at = text.find(prefix); at != std::string::npos;
+         at = text.find(prefix, at + 2))
+        text.replace(at, prefix.size(), "./");
+    return text;
+}
+
+framework::Window& Scenario::window(std::string_view key) const {
+    const auto found = kWindowClasses.find(key);
+    if (found == kWindowClasses.end())
+        throw Failure{"unknown window \"" + std::string(key) + "\""};
+    framework::Window* open = framework::_GetImplicitWindow(found->second);
+    if (!open)
+        throw Failure{"the " + std::string(key) + " window is not open"};
+    return *open;
+}
+
+framework::RectControl& Scenario::control(std::string_view qualifiedName) const {
+    std::string_view windowKey = "main", name = qualifiedName;
+    if (const std::size_t dot = qualifiedName.find('.'); dot != std::string_view::npos) {
+        windowKey = qualifiedName.substr(0, dot);
+        name = qualifiedName.substr(dot + 1);
+    }
+    framework::RectControl* found = framework::RuntimeWindowControlByName(window(windowKey), name);
+    if (!found)
+        throw Failure{"no control named \"" + std::string(qualifiedName) + "\""};
+    return *found;
+}
+
+template <typename T>
+T& Scenario::controlAs(std::string_view qualifiedName, const char* what) const {
+    auto* typed = dynamic_cast<T*>(&control(qualifiedName));
+    if (!typed)
+        throw Failure{"\"" + std::string(qualifiedName) + "\" is not " + what};
+    return *typed;
+}
+
+void Scenario::seed(std::string_view arguments) {
+    runtime::SeedRnd(static_cast<std::uint64_t>(parseInteger(arguments, "the seed")));
+}
+
+void Scenario::choose(std::string_view arguments) {
+    if (arguments.empty())
+        throw Failure{"choose needs a path or \"cancel\""};
+    if (arguments == "cancel")
+        dialogs_.QueueCancel();
+    else
+        dialogs_.QueueChoice(runtime::FolderItem(std::string(arguments)));
+}
+
+void Scenario::menu(std::string_view arguments) {
+    if (!framework::ChooseMenuItem(arguments))
+        throw Failure{"no menu item named \"" + std::string(arguments) + "\""};
+}
+
+void Scenario::click(std::string_view arguments) {
+    framework::RectControl& target = control(arguments);
+    QWidget& widget = target.Widget();
+    QWidget* topLevel = widget.window();
+    const QPoint centre = widget.mapTo(topLevel, widget.rect().center());
+    QTest::mouseClick(topLevel->windowHandle(), Qt::LeftButton, {}, centre);
+}
+
+// Types like a user: focus, select everything, then the new text (or Delete for none).
+void Scenario::type(std::string_view arguments) {
+    const auto [name, text] = splitFirstWord(arguments);
+    auto& field = controlAs<framework::EditField>(name, "an edit field");
+    QWidget& widget = field.Widget();
+    if (!widget.isEnabled())
+        return;
+    widget.setFocus();
+    if (QLineEdit* line = field.LineWidget())
+        line->selectAll();
+    else
+        field.TextWidget()->selectAll();
+    if (text.empty())
+        QTest::keyClick(&widget, Qt::Key_Delete);
+    else
+        QTest::keyClicks(&widget, QString::fromUtf8(text.data(), qsizetype(text.size())));
+}
+
+void Scenario::select(std::string_view arguments) {
+    const auto [name, index] = splitFirstWord(arguments);
+    auto& popup = controlAs<framework::PopupMenu>(name, "a popup menu");
+    const std::int64_t item = parseInteger(index, "the item index");
+    if (item < 0 || item >= popup.ListCount())
+        throw Failure{"the popup menu \"" + std::string(name) + "\" has no item " +
+                      std::string(index)};
+    if (popup.Enabled())
+        popup.SetListIndex(static_cast<std::int32_t>(item));
+}
+
+void Scenario::show(std::string_view arguments) {
+    if (arguments == "clipboard") {
+        std::istringstream text(framework::Clipboard().Text());
+        for (std::string line; std::getline(text, line, '\r');)
+            print(line);
+        return;
+    }
+    const auto& list = controlAs<framework::Listbox>(arguments, "a list");
+    std::vector<std::string> cells(static_cast<std::size_t>(list.ColumnCount()));
+    if (list.HasHeading()) {
+        for (std::int32_t column = 0; column < list.ColumnCount(); ++column)
+            cells[column] = list.Heading(column);
+        print(joined(cells));
+    }
+    for (std::int32_t row = 0; row < list.ListCount(); ++row) {
+        for (std::int32_t column = 0; column < list.ColumnCount(); ++column)
+            cells[column] = list.Cell(row, column);
+        print(joined(cells));
+    }
+}
+
+void Scenario::state(std::string_view arguments) {
+    print(std::string(arguments) + describe(control(arguments)));
+}
+
+// A window that is not open yet is taken when one of its class closes: a progress window lives
+// only while a run goes on, so a scenario asks for its snapshot before starting the run.
+void Scenario::snapshot(std::string_view arguments) {
+    const auto [key, path] = splitFirstWord(arguments);
+    if (path.empty())
+        throw Failure{"snapshot needs a window and a path"};
+    const auto found = kWindowClasses.find(key);
+    if (found == kWindowClasses.end())
+        throw Failure{"unknown window \"" + std::string(key) + "\""};
+    if (framework::Window* open = framework::_GetImplicitWindow(found->second)) {
+        save(*open, std::string(path));
+        return;
+    }
+    if (key != "progress")
+        throw Failure{"the " + std::string(key) + " window is not open"};
+    pendingSnapshots_.emplace(std::string(key), std::string(path));
+}
+
+void Scenario::onWindowEvent(framework::Window& window, framework::WindowEvent event) {
+    if (event != framework::WindowEvent::Closing)
+        return;
+    for (auto it = pendingSnapshots_.begin(); it != pendingSnapshots_.end();) {
+        if (kWindowClasses.at(it->first) != window.Class().Name()) {
+            ++it;
+            continue;
+        }
+        try {
+            save(window, it->second);
+        } catch (const Failure& failure) {
+            pendingErrors_.push_back(failure.message);
+        }
+        it = pendingSnapshots_.erase(it);
+    }
+}
+
+} // namespace driver

@@ -1,0 +1,324 @@
+// The framework under the program: packed design properties, control events, the event
+// boundary and lists.
+
+#include "framework/button_controls.h"
+#include "framework/event_loop.h"
+#include "framework/listbox.h"
+#include "framework/property_text.h"
+#include "framework/text_controls.h"
+#include "runtime/background.h"
+#include "support.h"
+#include "ui/window1_design.h"
+
+#include <QHeaderView>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <chrono>
+
+namespace tolvex_test {
+namespace {
+
+using framework::Color;
+using framework::DecodeProperties;
+using framework::EncodeProperties;
+using framework::Property;
+using framework::PropertyList;
+
+TEST(PackedPropertyText, StoresEachKindInItsByteForm) {
+    const PropertyList entries = {{"Left", std::int32_t{INT32_MIN}},
+                                  {"Top", std::int32_t{258}},
+                                  {"TextColor", Color{1, 2, 255}},
+                                  {"Caption", std::string("Né")},
+                                  {"Enabled", true}};
+    const std::string expected =
+        std::string("Left \x80\x00\x00\x00", 9) + std::string("Top \x00\x00\x01\x02", 8) +
+        std::string("TextColor \x01\x02\xFF", 13) +
+        std::string("Caption \x00\x00\x00\x03N\xC3\xA9", 15) + std::string("Enabled \x01", 9);
+    EXPECT_EQ(EncodeProperties(entries), expected);
+    EXPECT_EQ(DecodeProperties(expected), entries);
+    EXPECT_EQ(EncodeProperties({{"Text", std::string()}}), std::string("Text \0\0\0\0", 9));
+}
+
+TEST(PackedPropertyText, RefusesAValueOfTheWrongKindAndMalformedTexts) {
+    EXPECT_THROW(EncodeProperties({{"Left", true}}), runtime::RuntimeException);
+    EXPECT_THROW(EncodeProperties({{"Value", std::int32_t{1}}}), runtime::RuntimeException);
+    const std::string malformed[] = {
+        std::string("Left \x00\x00", 7), // a number cut short
+        std::string("Caption \x00\x00\x00\x09"
+                    "ab",
+                    14),                // fewer bytes than the count
+        std::string("Enabled \x02", 9), // a Boolean other than 0 or 1
+        "Enabled",                      // no blank after the name
+    };
+    for (const std::string& text : malformed)
+        EXPECT_THROW(DecodeProperties(text), runtime::RuntimeException) << text;
+}
+
+// Encoding the design table and decoding the text gives the table's values back.
+TEST(PackedPropertyText, RoundTripsEveryControlOfTheMainWindow) {
+    for (const ui::ControlDesign& design : ui::Window1Controls()) {
+        SCOPED_TRACE(design.name);
+        const PropertyList entries = ui::DesignProperties(design);
+        const PropertyList decoded = DecodeProperties(ui::PackedProperties(design));
+        ASSERT_EQ(decoded, entries);
+        const auto value = [&decoded](const char* name) {
+            for (const Property& entry : decoded)
+                if (entry.name == name)
+                    return entry.value;
+            throw std::runtime_error(std::string("no entry ") + name);
+        };
+        EXPECT_EQ(decoded.front().name, "Name");
+        EXPECT_EQ(decoded.back().name, "InitialParent");
+        EXPECT_EQ(std::get<std::string>(value("Name")), design.name);
+        EXPECT_EQ(std::get<std::int32_t>(value("Index")), INT32_MIN);
+        EXPECT_EQ(std::get<std::int32_t>(value("Left")), design.left);
+        EXPECT_EQ(std::get<std::int32_t>(value("Height")), design.height);
+        EXPECT_EQ(std::get<std::int32_t>(value("TabIndex")), design.tabIndex);
+        EXPECT_EQ(std::get<std::string>(value("InitialParent")), design.group);
+        EXPECT_EQ(std::get<std::string>(value("TextFont")), "System");
+    }
+}
+
+TEST(PackedPropertyText, GivesEachClassItsEntriesInOrder) {
+    const auto namesOf = [](const char* control) {
+        for (const ui::ControlDesign& design : ui::Window1Controls())
+            if (std::string(design.name) == control) {
+                std::vector<std::string> names;
+                for (const Property& entry : ui::DesignProperties(design))
+                    names.push_back(entry.name);
+                return names;
+            }
+        return std::vector<std::string>{};
+    };
+    const std::vector<std::string> head = {"Name",      "Index",      "Left",          "Top",
+                                           "Width",     "Height",     "LockLeft",      "LockTop",
+                                           "LockRight", "LockBottom", "TabPanelIndex", "TabIndex"};
+    const auto expectClass = [&](const char* control, std::vector<std::string> own) {
+        std::vector<std::string> expected = head;
+        expected.insert(expected.end(), own.begin(), own.end());
+        expected.push_back("InitialParent");
+        EXPECT_EQ(namesOf(control), expected) << control;
+    };
+    expectClass("GroupBox5", {"Caption", "Enabled", "Visible", "HelpTag", "AutoDeactivate",
+                              "TextFont", "Bold", "Italic", "Underline"});
+    expectClass("K12", {"TabStop", "Caption", "Default", "Cancel", "Enabled", "Visible", "HelpTag",
+                        "AutoDeactivate", "TextFont", "Bold", "Italic", "Underline"});
+    expectClass("Circle_Box", {"TabStop", "Caption", "Enabled", "Visible", "HelpTag",
+                               "AutoDeactivate", "TextFont", "Bold", "Italic", "Underline", "State",
+                               "Value", "DataSource", "DataField"});
+    EXPECT_EQ(namesOf("OutBox").size(), 12U + 31U + 1U);
+    EXPECT_EQ(namesOf("stepsize").size(), 12U + 27U + 1U);
+    EXPECT_EQ(namesOf("StaticText5").size(), 12U + 16U + 1U);
+    EXPECT_EQ(namesOf("Form_Popup").size(), 12U + 13U + 1U);
+}
+
+TEST(PackedPropertyText, DescribesTheMainWindowInTwentyOneEntries) {
+    const PropertyList entries = DecodeProperties(ui::PackedProperties(ui::Window1Design()));
+    ASSERT_EQ(entries.size(), 21U);
+    EXPECT_EQ(entries[1], (Property{"Width", std::int32_t{787}}));
+    EXPECT_EQ(entries[2], (Property{"Height", std::int32_t{470}}));
+    EXPECT_EQ(entries[10], (Property{"BackColor", Color{255, 255, 255}}));
+    EXPECT_EQ(entries[11], (Property{"Title", std::string("Tolvex")}));
+    EXPECT_EQ(entries[16], (Property{"Resizeable", false}));
+    EXPECT_EQ(entries[20], (Property{"MacProcID", std::int32_t{0}}));
+}
+
+// A long run calls the hook in every round; Qt gets a turn about every 30 ms, no more.
+TEST(BackgroundTask, LetsQtRunAboutEveryThirtyMilliseconds) {
+    int turns = 0;
+    QTimer everyTurn;
+    QObject::connect(&everyTurn, &QTimer::timeout, [&turns] { ++turns; });
+    everyTurn.start(0);
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(100))
+        runtime::RuntimeBackgroundTask();
+    EXPECT_GE(turns, 1);
+    EXPECT_LE(turns, 10);
+}
+
+// A window of its own for each test, with the controls the test adds.
+class FrameworkWindow : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!framework::LookupClass("TestWindow.TestWindow"))
+            framework::RuntimeNewClass("TestWindow.TestWindow", &framework::WindowClass());
+        window_ = &framework::OpenNewWindow(
+            std::make_unique<framework::Window>(*framework::LookupClass("TestWindow.TestWindow")));
+        messagesBefore_ = Dialogs().Messages().size();
+    }
+    void TearDown() override {
+        if (framework::_GetImplicitWindow("TestWindow.TestWindow") == window_)
+            window_->Close();
+        HandlePendingEvents();
+    }
+    template <typename T> T& Add(const char* name, QRect rect = QRect(10, 10, 120, 22)) {
+        window_->_AddControl(name, std::make_unique<T>());
+        T& control = window_->ControlByName<T>(name);
+        control.SetLeft(rect.left());
+        control.SetTop(rect.top());
+        control.SetWidth(rect.width());
+        control.SetHeight(rect.height());
+        HandlePendingEvents();
+        return control;
+    }
+    std::vector<std::string> NewMessages() const {
+        const auto& all = Dialogs().Messages();
+        return {all.begin() + static_cast<std::ptrdiff_t>(messagesBefore_), all.end()};
+    }
+
+    framework::Window* window_ = nullptr;
+    std::size_t messagesBefore_ = 0;
+};
+
+TEST_F(FrameworkWindow, CheckBoxClickRunsMouseDownThenTogglesThenAction) {
+    auto& box = Add<framework::CheckBox>("Box");
+    std::vector<std::string> calls;
+    box.InstallEventHandler("MouseDown", framework::Delegate::MouseQuery([&](int, int) {
+                                calls.push_back(box.Value() ? "down:checked" : "down:unchecked");
+                                return false;
+                            }));
+    box.InstallEventHandler("Action", framework::Delegate::Action([&] {
+                                calls.push_back(box.Value() ? "action:checked"
+                                                            : "action:unchecked");
+                            }));
+    Click(box);
+    EXPECT_EQ(calls, (std::vector<std::string>{"down:unchecked", "action:checked"}));
+    box.SetValue(false);
+    EXPECT_EQ(calls.size(), 2U) << "setting the value in code raises nothing";
+}
+
+TEST_F(FrameworkWindow, MouseDownReturningTrueKeepsTheClickAndSendsMouseUp) {
+    auto& box = Add<framework::CheckBox>("Box");
+    std::vector<std::pair<int, int>> ups;
+    bool acted = false;
+    box.InstallEventHandler("MouseDown",
+                            framework::Delegate::MouseQuery([](int, int) { return true; }));
+    box.InstallEventHandler(
+        "MouseUp", framework::Delegate::MouseAction([&](int x, int y) { ups.emplace_back(x, y); }));
+    box.InstallEventHandler("Action", framework::Delegate::Action([&] { acted = true; }));
+    Click(box, QPoint(7, 5));
+    EXPECT_FALSE(box.Value());
+    EXPECT_FALSE(acted);
+    EXPECT_EQ(ups, (std::vector<std::pair<int, int>>{{7, 5}})) << "in the control's coordinates";
+}
+
+TEST_F(FrameworkWindow, DisabledControlsIgnoreClicks) {
+    auto& box = Add<framework::CheckBox>("Box");
+    auto& button = Add<framework::PushButton>("Button", QRect(10, 40, 80, 22));
+    int events = 0;
+    box.InstallEventHandler("MouseDown", framework::Delegate::MouseQuery([&](int, int) {
+                                ++events;
+                                return false;
+                            }));
+    button.InstallEventHandler("Action", framework::Delegate::Action([&] { ++events; }));
+    box.SetEnabled(false);
+    button.SetEnabled(false);
+    Click(box);
+    Click(button);
+    EXPECT_FALSE(box.Value());
+    EXPECT_EQ(events, 0);
+    button.SetEnabled(true);
+    Click(button);
+    EXPECT_EQ(events, 1);
+}
+
+TEST_F(FrameworkWindow, HandlersMustMatchTheEventsSignature) {
+    auto& button = Add<framework::PushButton>("Button");
+    EXPECT_THROW(
+        button.InstallEventHandler("Action", framework::Delegate::Query([] { return true; })),
+        runtime::RuntimeException);
+    EXPECT_THROW(button.InstallEventHandler("Change", framework::Delegate::Action([] {})),
+                 runtime::RuntimeException);
+    EXPECT_THROW(window_->_AddMenuHandler("FileOpen", framework::Delegate::Action([] {})),
+                 runtime::RuntimeException);
+}
+
+TEST_F(FrameworkWindow, AnExceptionInAHandlerIsReportedAndTheProgramGoesOn) {
+    auto& button = Add<framework::PushButton>("Button");
+    int clicks = 0;
+    button.InstallEventHandler("Action", framework::Delegate::Action([&] {
+                                   if (++clicks == 1)
+                                       throw runtime::RuntimeException("the disk is on fire");
+                               }));
+    ::testing::internal::CaptureStderr();
+    Click(button);
+    const std::string errorOutput = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(NewMessages(),
+              std::vector<std::string>{"An unexpected error occurred: the disk is on fire"});
+    EXPECT_NE(errorOutput.find("An unexpected error occurred: the disk is on fire"),
+              std::string::npos);
+    Click(button);
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(framework::EventDepth(), 0);
+}
+
+TEST_F(FrameworkWindow, ControlNamesAreUniqueAndFoundInCreationOrder) {
+    Add<framework::StaticText>("First");
+    Add<framework::EditField>("Second");
+    EXPECT_THROW(Add<framework::StaticText>("First"), runtime::RuntimeException);
+    ASSERT_EQ(window_->ControlCount(), 2);
+    EXPECT_EQ(window_->Control(1).Name(), "Second");
+    EXPECT_THROW(window_->Control(2), runtime::OutOfBoundsException);
+    EXPECT_EQ(framework::RuntimeWindowControlByName(*window_, "Third"), nullptr);
+}
+
+TEST_F(FrameworkWindow, ClosedWindowsStayUsableUntilNoHandlerRuns) {
+    auto& label = Add<framework::StaticText>("Label");
+    auto& button = Add<framework::PushButton>("Button", QRect(10, 40, 80, 22));
+    std::string textAfterClose;
+    button.InstallEventHandler("Action", framework::Delegate::Action([&] {
+                                   window_->Close();
+                                   HandlePendingEvents(); // a long run letting Qt paint
+                                   label.SetText("still here");
+                                   textAfterClose = label.Text();
+                               }));
+    Click(button);
+    EXPECT_EQ(textAfterClose, "still here");
+    EXPECT_EQ(framework::_GetImplicitWindow("TestWindow.TestWindow"), nullptr);
+}
+
+TEST_F(FrameworkWindow, ClosingAWindowWithoutAMenuBarLeavesTheProgramRunning) {
+    EXPECT_EQ(LoopStatusAfter([this] { window_->Close(); }, 200), -1);
+}
+
+TEST_F(FrameworkWindow, ListCellsOutsideTheListAreRefused) {
+    auto& list = Add<framework::Listbox>("List", QRect(10, 10, 200, 100));
+    list.SetColumnCount(3);
+    list.AddRow("a");
+    EXPECT_EQ(list.Cell(0, 2), "");
+    EXPECT_THROW(list.Cell(1, 0), runtime::OutOfBoundsException);
+    EXPECT_THROW(list.SetCell(0, 3, "x"), runtime::OutOfBoundsException);
+    EXPECT_THROW(list.SetColumnCount(0), runtime::OutOfBoundsException);
+    list.SetHeading(1, "B");
+    list.DeleteAllRows();
+    EXPECT_EQ(list.ListCount(), 0);
+    EXPECT_EQ(list.Heading(1), "B") << "headings stay";
+}
+
+TEST_F(FrameworkWindow, ListRowsReachTheViewInOneBatch) {
+    auto& list = Add<framework::Listbox>("List", QRect(10, 10, 200, 100));
+    for (int row = 0; row < 1000; ++row)
+        list.AddRow(std::to_string(row));
+    EXPECT_EQ(list.ListCount(), 1000);
+    HandlePendingEvents();
+    EXPECT_EQ(list.View().model()->rowCount(), 1000);
+    EXPECT_EQ(list.View().model()->data(list.View().model()->index(999, 0)).toString(), "999");
+}
+
+TEST_F(FrameworkWindow, ClickingAHeadingSortsNothing) {
+    auto& list = Add<framework::Listbox>("List", QRect(10, 10, 200, 100));
+    list.SetHasHeading(true);
+    list.SetColumnSortDirection(-1, 0);
+    for (const char* text : {"b", "c", "a"})
+        list.AddRow(text);
+    HandlePendingEvents();
+    QHeaderView& header = *list.View().horizontalHeader();
+    QTest::mouseClick(header.viewport(), Qt::LeftButton, {},
+                      QPoint(header.sectionViewportPosition(0) + 5, header.height() / 2));
+    EXPECT_EQ(list.Cell(0, 0), "b");
+    EXPECT_EQ(list.View().model()->data(list.View().model()->index(0, 0)).toString(), "b");
+}
+
+} // namespace
+} // namespace tolvex_test

@@ -1,0 +1,72 @@
+#include "support.h"
+
+#include "framework/menu.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QTest>
+#include <QTimer>
+
+namespace tolvex_test {
+
+framework::ScriptedDialogHost& Dialogs() {
+    return dynamic_cast<framework::ScriptedDialogHost&>(framework::CurrentDialogHost());
+}
+
+std::string Fixture(const std::string& name) {
+    return std::string(TOLVEX_SOURCE_DIR) + "/tests/fixtures/" + name;
+}
+
+void HandlePendingEvents() {
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+int LoopStatusAfter(const std::function<void()>& action, int milliseconds) {
+    QTimer::singleShot(0, qApp, action);
+    QTimer stop;
+    stop.setSingleShot(true);
+    QObject::connect(&stop, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
+    stop.start(milliseconds);
+    return QCoreApplication::exec();
+}
+
+void Click(framework::RectControl& control) {
+    Click(control, control.Widget().rect().center());
+}
+
+void Click(framework::RectControl& control, QPoint point) {
+    QWidget* topLevel = control.Widget().window();
+    QTest::mouseClick(topLevel->windowHandle(), Qt::LeftButton, {},
+                      control.Widget().mapTo(topLevel, point));
+}
+
+void MainWindowTest::SetUp() {
+    window_ = &ui::shared::Window1();
+    messagesBefore_ = Dialogs().Messages().size();
+    HandlePendingEvents();
+}
+
+// A test may have closed the window itself; a closed window is released soon after.
+void MainWindowTest::TearDown() {
+    if (framework::_GetImplicitWindow(ui::Window1::kClassName) == window_)
+        window_->Close();
+    HandlePendingEvents();
+}
+
+std::vector<std::string> MainWindowTest::NewMessages() const {
+    const auto& all = Dialogs().Messages();
+    return {all.begin() + static_cast<std::ptrdiff_t>(messagesBefore_), all.end()};
+}
+
+void MainWindowTest::Open(const std::string& path) {
+    if (path.empty())
+        Dialogs().QueueCancel();
+    else
+        Dialogs().QueueChoice(runtime::FolderItem(path));
+    ASSERT_TRUE(framework::ChooseMenuItem("FileOpen"));
+    HandlePendingEvents();
+}
+
+} // namespace tolvex_test

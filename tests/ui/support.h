@@ -1,0 +1,51 @@
+#pragma once
+
+#include "framework/dialogs.h"
+#include "framework/window.h"
+#include "ui/window1.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace tolvex_test {
+
+framework::ScriptedDialogHost& Dialogs();
+
+// The path of a file under tests/fixtures.
+std::string Fixture(const std::string& name);
+
+// Handles what Qt has pending, closed windows included.
+void HandlePendingEvents();
+
+// Runs the application's event loop, in which the action runs; gives the loop's exit status,
+// or -1 when nothing ended it within the time.
+int LoopStatusAfter(const std::function<void()>& action, int milliseconds = 1000);
+
+// A real mouse click at the centre of the control (or at a point in its coordinates).
+void Click(framework::RectControl& control);
+void Click(framework::RectControl& control, QPoint point);
+
+// Every test starts with a newly made main window and closes it at the end.
+class MainWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    ui::Window1& Main() const { return *window_; }
+    template <typename T> T& Named(const std::string& name) const {
+        return window_->ControlByName<T>(name);
+    }
+    // Messages shown since the test began.
+    std::vector<std::string> NewMessages() const;
+    // Chooses the file (or cancels, for an empty path) in the next open dialog and runs
+    // "Open Data File...".
+    void Open(const std::string& path);
+
+  private:
+    ui::Window1* window_ = nullptr;
+    std::size_t messagesBefore_ = 0;
+};
+
+} // namespace tolvex_test
