@@ -15,11 +15,10 @@ struct KScratch::Buffers {
         double position;
         std::int32_t record;
     };
-    // The window of every distinct value for one class limit: lo[a] is the first value within
-    // the limit of value a, hi[a] the first value past it (an exclusive end).
+    // The window starts of every distinct value for a batch of class limits: per class of the
+    // batch, lo[a] is the first value within the limit of value a.
     struct Windows {
-        std::vector<std::int32_t> lo;
-        std::vector<std::int32_t> hi;
+        std::vector<std::int32_t> starts;
         std::vector<double> sums;
     };
 
@@ -28,7 +27,8 @@ struct KScratch::Buffers {
     std::vector<std::int32_t> at; // index in values of each sorted event
     std::vector<double> table;    // (values + 1) rows of running counts, see buildTable
     std::vector<double> nearEnd;  // the nearer-end distance of each value
-    std::vector<double> base;     // per value and column: pairs within the nearer end
+    std::int32_t farHalf = 0;     // the first value beyond half the record length
+    std::vector<double> base;     // running sums per column: pairs within the nearer end
     std::vector<Windows> windows; // one per thread
     std::size_t tableLimit = std::size_t(1) << 23;
 };
@@ -56,11 +56,12 @@ using Buffers = KScratch::Buffers;
 using Event = Buffers::Event;
 using Windows = Buffers::Windows;
 
-// Below this many values a single merge is as quick as interleaved ones.
+// Merges interleaved at a time: independent chains let the processor overlap their loads.
 constexpr std::int32_t kChains = 8;
+// A chain this short is not worth its start.
 constexpr std::int32_t kShortestChain = 32;
-// Classes handed to a worker thread at a time.
-constexpr std::int32_t kClassBlock = 4;
+// Window starts a thread keeps at a time, for the classes of one batch.
+constexpr std::size_t kStartsBudget = std::size_t(1) << 24;
 
 // Sorts the events of records first..last and folds them into distinct values. Positions that
 // compare equal (0 and -0 among them) give every distance and every edge test alike.
@@ -134,50 +135,61 @@ std::int32_t windowEnd(const double* v, std::int32_t V, std::int32_t a, double H
     return first;
 }
 
-// One merge step of a chain: either the window start moves on or the value's start is final.
-inline void mergeStep(const double* v, double H, std::int32_t& a, std::int32_t& l,
-                      std::int32_t* lo) {
-    const std::int32_t out = beyond(v, a, l, H);
-    lo[a] = l;
-    l += out;
-    a += 1 - out;
+// One merge over the values for one class limit, from value a to end, with the window start l
+// of value a.
+struct Chain {
+    double H;
+    std::int32_t a, end, l;
+    std::int32_t* lo;
+};
+
+// One step of a chain, without a branch: either the window start moves on or the start of the
+// current value is final.
+inline void mergeStep(const double* v, Chain& chain) {
+    const std::int32_t out = beyond(v, chain.a, chain.l, chain.H);
+    chain.lo[chain.a] = chain.l;
+    chain.l += out;
+    chain.a += 1 - out;
 }
 
-// lo[a] for every value, by merges without branches. Several independent chains run side by
-// side so that the processor overlaps their loads; each starts from a bisection.
-void windowStarts(const double* v, std::int32_t V, double H, std::int32_t* lo) {
-    const std::int32_t chains = V < kChains * kShortestChain ? 1 : kChains;
-    std::int32_t a[kChains], end[kChains], l[kChains];
-    for (std::int32_t k = 0; k < chains; ++k) {
-        a[k] = std::int32_t(std::int64_t(V) * k / chains);
-        end[k] = std::int32_t(std::int64_t(V) * (k + 1) / chains);
-        l[k] = windowStart(v, a[k], H);
-    }
+void runChains(const double* v, Chain* chains, std::int32_t count) {
     for (;;) {
         bool everyChainBusy = true;
-        for (std::int32_t k = 0; k < chains; ++k)
-            everyChainBusy &= a[k] < end[k];
+        for (std::int32_t k = 0; k < count; ++k)
+            everyChainBusy &= chains[k].a < chains[k].end;
         if (!everyChainBusy)
             break;
-        for (std::int32_t k = 0; k < chains; ++k)
-            mergeStep(v, H, a[k], l[k], lo);
+        for (std::int32_t k = 0; k < count; ++k)
+            mergeStep(v, chains[k]);
     }
-    for (std::int32_t k = 0; k < chains; ++k)
-        while (a[k] < end[k])
-            mergeStep(v, H, a[k], l[k], lo);
+    for (std::int32_t k = 0; k < count; ++k)
+        while (chains[k].a < chains[k].end)
+            mergeStep(v, chains[k]);
 }
 
-// hi[l] for every value: the values whose window starts at or before l are exactly those up to
-// the end of l's window, since the test is symmetric.
-void windowEnds(const std::int32_t* lo, std::int32_t V, std::int32_t* hi) {
-    std::fill(hi, hi + V + 1, 0);
-    for (std::int32_t a = 0; a < V; ++a)
-        ++hi[lo[a]];
-    std::int32_t running = 0;
-    for (std::int32_t l = 0; l < V; ++l) {
-        running += hi[l];
-        hi[l] = running;
-    }
+// How many classes share one pass over the values.
+std::int32_t batchSize(std::size_t V) {
+    return std::int32_t(std::clamp<std::size_t>(kStartsBudget / (V + 1), 1, kChains));
+}
+
+// The window starts of every value for the limits of a batch of classes, into starts (one row of
+// V + 1 per class). Each class is cut into segments, each begun by a bisection, until kChains
+// merges run side by side.
+void windowStarts(const double* v, std::int32_t V, const double* limits, std::int32_t classes,
+                  std::int32_t* starts) {
+    std::int32_t segments = std::max(1, kChains / classes);
+    while (segments > 1 && V < segments * kShortestChain)
+        segments /= 2;
+    Chain chains[kChains];
+    std::int32_t count = 0;
+    for (std::int32_t k = 0; k < classes; ++k)
+        for (std::int32_t s = 0; s < segments; ++s) {
+            const auto first = std::int32_t(std::int64_t(V) * s / segments);
+            const auto end = std::int32_t(std::int64_t(V) * (s + 1) / segments);
+            chains[count++] = {limits[k], first, end, windowStart(v, first, limits[k]),
+                               starts + std::size_t(k) * (V + 1)};
+        }
+    runChains(v, chains, count);
 }
 
 double nearerEndDistance(std::int32_t alen, double x) {
@@ -187,17 +199,24 @@ double nearerEndDistance(std::int32_t alen, double x) {
     return e;
 }
 
-// Per value and record column c: the focal events of the value times the events of the other
-// records at a distance of at most the value's nearer-end distance (weight 1 in any class).
+// Row a + 1 of base (a = 0..V - 1), per record column c, sums over the values up to a: the focal
+// events of the value times the events of other records at a distance of at most the value's
+// nearer-end distance. Those pairs keep the weight 1 in every class.
 void buildBase(Buffers& b, std::int32_t alen, std::int32_t columns) {
-    const std::int32_t V = std::int32_t(b.values.size());
+    const auto V = std::int32_t(b.values.size());
     const double* v = b.values.data();
     const double* T = b.table.data();
+    const std::int32_t width = columns - 1;
     b.nearEnd.resize(V);
-    b.base.assign(std::size_t(V) * (columns - 1), 0.0);
+    b.base.assign(std::size_t(V + 1) * width, 0.0);
+    b.farHalf = V;
+    for (std::int32_t a = V - 1; a >= 0 && double(alen) * 0.5 < v[a]; --a)
+        b.farHalf = a;
     for (std::int32_t a = 0; a < V; ++a) {
         const double e = nearerEndDistance(alen, v[a]);
         b.nearEnd[a] = e;
+        double* row = b.base.data() + std::size_t(a + 1) * width;
+        std::copy(row - width, row, row);
         if (!(0.0 <= e))
             continue; // no distance is at most a negative one
         const double* from = T + std::size_t(windowStart(v, a, e)) * columns;
@@ -206,25 +225,33 @@ void buildBase(Buffers& b, std::int32_t alen, std::int32_t columns) {
         for (std::int32_t c = 1; c < columns; ++c) {
             const double focal = at[columns + c] - at[c];
             const double others = (to[0] - from[0]) - (to[c] - from[c]);
-            b.base[std::size_t(a) * (columns - 1) + c - 1] = focal * others;
+            row[c - 1] += focal * others;
         }
     }
 }
 
-// Runs perClass(t, windows) for t = 1..nh, on the calling thread or shared among workers.
+// Runs perClass(t, lo, windows) for t = 1..nh, lo being the window starts for class t: on the
+// calling thread, or shared among workers batch by batch.
 template <typename PerClass>
-void forEachClass(std::int32_t nh, std::size_t V, const KernelThreads& threads, Buffers& b,
-                  PerClass perClass) {
-    const std::int32_t blocks = (nh + kClassBlock - 1) / kClassBlock;
-    const std::int32_t workers = std::max(1, std::min(threads.count, blocks));
-    b.windows.resize(workers);
-    for (Windows& w : b.windows) {
-        w.lo.resize(V + 1);
-        w.hi.resize(V + 1);
+void forEachClass(const Buffers& b, const GridView& grid, const KernelThreads& threads,
+                  std::vector<Windows>& windows, PerClass perClass) {
+    const auto V = std::int32_t(b.values.size());
+    const std::int32_t batch = batchSize(V);
+    const std::int32_t batches = (grid.nh + batch - 1) / batch;
+    const std::int32_t workers = std::max(1, std::min(threads.count, batches));
+    windows.resize(workers);
+    for (Windows& w : windows) {
+        w.starts.resize(std::size_t(batch) * (V + 1));
     }
+    auto runBatch = [&](std::int32_t first, Windows& w) {
+        const std::int32_t classes = std::min(batch, grid.nh - first + 1);
+        windowStarts(b.values.data(), V, grid.h + first, classes, w.starts.data());
+        for (std::int32_t k = 0; k < classes; ++k)
+            perClass(first + k, w.starts.data() + std::size_t(k) * (V + 1), w);
+    };
     if (workers == 1) {
-        for (std::int32_t t = 1; t <= nh; ++t)
-            perClass(t, b.windows[0]);
+        for (std::int32_t first = 1; first <= grid.nh; first += batch)
+            runBatch(first, windows[0]);
         return;
     }
     std::atomic<std::int32_t> next{1};
@@ -234,13 +261,8 @@ void forEachClass(std::int32_t nh, std::size_t V, const KernelThreads& threads, 
     std::vector<std::thread> pool;
     for (std::int32_t k = 0; k < workers; ++k)
         pool.emplace_back([&, k] {
-            for (;;) {
-                const std::int32_t first = next.fetch_add(kClassBlock);
-                if (first > nh)
-                    break;
-                for (std::int32_t t = first; t <= std::min(nh, first + kClassBlock - 1); ++t)
-                    perClass(t, b.windows[k]);
-            }
+            for (std::int32_t first; (first = next.fetch_add(batch)) <= grid.nh;)
+                runBatch(first, windows[k]);
             std::lock_guard lock(mutex);
             if (--running == 0)
                 finished.notify_all();
@@ -259,31 +281,96 @@ void forEachClass(std::int32_t nh, std::size_t V, const KernelThreads& threads, 
         worker.join();
 }
 
-// The weighted cumulative pair count of class t for every record column of the table.
-void weightedCounts(const Buffers& b, std::int32_t columns, double H, Windows& w) {
-    const std::int32_t V = std::int32_t(b.values.size());
-    windowStarts(b.values.data(), V, H, w.lo.data());
-    windowEnds(w.lo.data(), V, w.hi.data());
-    w.sums.assign(columns - 1, 0.0);
-    double* sums = w.sums.data();
+// The values whose nearer end lies closer than the limit H form a head [0, p) and a tail [q, V):
+// below half the record length the nearer-end distance grows with the value, above it shrinks.
+struct NearEnds {
+    std::int32_t p, q;
+};
+
+NearEnds nearEnds(const Buffers& b, double H) {
+    const double* e = b.nearEnd.data();
+    const double* far = e + b.farHalf;
+    const double* p = std::partition_point(e, far, [H](double x) { return x < H; });
+    const double* q =
+        std::partition_point(far, e + b.values.size(), [H](double x) { return !(x < H); });
+    return {std::int32_t(p - e), std::int32_t(q - e)};
+}
+
+enum class Region { Head, Middle, Tail };
+
+// Adds, for the focal values first..last - 1 of one region, the weighted pairs of every record
+// column. Focal weight w is 2 in the head and the tail. For value a with window start L, the
+// others at a itself and to its left come from the running counts at a and L; the others to its
+// right are counted from their side: the focal events, weighted, in [L_j, j) of every value j,
+// whose running sum FW(k) = M(k) + M(min(k, p)) + M(max(k, q)) - M(q) the region simplifies.
+template <std::int32_t Columns, Region R>
+void addRegion(const Buffers& b, std::int32_t columns, const std::int32_t* lo, NearEnds ends,
+               std::int32_t first, std::int32_t last, double* __restrict sums) {
+    const std::int32_t C = Columns ? Columns : columns;
+    const double w = R == Region::Middle ? 1.0 : 2.0;
     const double* T = b.table.data();
-    for (std::int32_t a = 0; a < V; ++a) {
-        const double* from = T + std::size_t(w.lo[a]) * columns;
-        const double* to = T + std::size_t(w.hi[a]) * columns;
-        const double* at = T + std::size_t(a) * columns;
-        const double all = to[0] - from[0];
-        // Pairs farther apart than the nearer end count twice; those within it once.
-        const bool nearEnd = b.nearEnd[a] < H;
-        const double weight = nearEnd ? 2.0 : 1.0;
-        const double* base = b.base.data() + std::size_t(a) * (columns - 1);
-        for (std::int32_t c = 1; c < columns; ++c) {
-            const double focal = at[columns + c] - at[c];
-            const double others = all - (to[c] - from[c]);
-            double pairs = focal * weight * others;
-            if (nearEnd)
-                pairs -= base[c - 1];
-            sums[c - 1] += pairs;
+    const double* headEnd = T + std::size_t(ends.p) * C;
+    for (std::int32_t a = first; a < last; ++a) {
+        const std::int32_t L = lo[a];
+        const double* at = T + std::size_t(a) * C;
+        const double* next = at + C;
+        const double* from = T + std::size_t(L) * C;
+        const double* head = T + std::size_t(std::min(L, ends.p)) * C;
+        const double* tail = T + std::size_t(std::max(L, ends.q)) * C;
+        const double here = next[0] - at[0];
+        for (std::int32_t c = 1; c < C; ++c) {
+            const double focal = next[c] - at[c];
+            const double others = here - focal;
+            const double left = (at[0] - at[c]) - (from[0] - from[c]);
+            const double span = at[c] - from[c];
+            double right;
+            if constexpr (R == Region::Head)
+                right = 2.0 * span;
+            else if constexpr (R == Region::Middle)
+                right = span + (headEnd[c] - head[c]);
+            else
+                right = span + (headEnd[c] - head[c]) + (at[c] - tail[c]);
+            sums[c - 1] += focal * w * (others + left) + others * right;
         }
+    }
+}
+
+// The weighted cumulative pair count of class limit H for every record column, into sums.
+// Columns is the column count when known at compile time (0: take columns).
+template <std::int32_t Columns>
+void weightedCounts(const Buffers& b, std::int32_t columns, double H, const std::int32_t* lo,
+                    double* sums) {
+    const auto V = std::int32_t(b.values.size());
+    const NearEnds ends = nearEnds(b, H);
+    // Fixed column counts sum in registers.
+    constexpr std::int32_t kLocal = Columns ? Columns - 1 : 1;
+    double local[kLocal] = {};
+    double* into = Columns ? local : sums;
+    std::fill(into, into + columns - 1, 0.0);
+    addRegion<Columns, Region::Head>(b, columns, lo, ends, 0, ends.p, into);
+    addRegion<Columns, Region::Middle>(b, columns, lo, ends, ends.p, ends.q, into);
+    addRegion<Columns, Region::Tail>(b, columns, lo, ends, ends.q, V, into);
+    if (Columns)
+        std::copy(local, local + columns - 1, sums);
+    // Pairs within the nearer end of a head or tail value were counted twice: once is right.
+    const std::int32_t width = columns - 1;
+    const double* base = b.base.data();
+    for (std::int32_t c = 0; c < width; ++c)
+        sums[c] -= base[std::size_t(ends.p) * width + c] + base[std::size_t(V) * width + c] -
+                   base[std::size_t(ends.q) * width + c];
+}
+
+void weightedCounts(const Buffers& b, std::int32_t columns, double H, const std::int32_t* lo,
+                    double* sums) {
+    switch (columns) {
+    case 2:
+        return weightedCounts<2>(b, columns, H, lo, sums);
+    case 3:
+        return weightedCounts<3>(b, columns, H, lo, sums);
+    case 4:
+        return weightedCounts<4>(b, columns, H, lo, sums);
+    default:
+        return weightedCounts<0>(b, columns, H, lo, sums);
     }
 }
 
@@ -331,11 +418,13 @@ void BidirectionalK(const EventTableView& events, std::int32_t alen, const GridV
         const std::int32_t columns = std::min(group, records - first) + 1;
         buildTable(b, first, columns);
         buildBase(b, alen, columns);
-        forEachClass(grid.nh, V, threads, b, [&](std::int32_t t, Windows& w) {
-            weightedCounts(b, columns, grid.h[t], w);
-            for (std::int32_t c = 1; c < columns; ++c)
-                ka[std::size_t(first + c - 1) * kaStride + t] = w.sums[c - 1];
-        });
+        forEachClass(b, grid, threads, b.windows,
+                     [&](std::int32_t t, const std::int32_t* lo, Windows& w) {
+                         w.sums.resize(columns - 1);
+                         weightedCounts(b, columns, grid.h[t], lo, w.sums.data());
+                         for (std::int32_t c = 1; c < columns; ++c)
+                             ka[std::size_t(first + c - 1) * kaStride + t] = w.sums[c - 1];
+                     });
     }
     normaliseAndPool(events, alen, grid.nh, ka, kaStride, pooled);
 }
@@ -346,14 +435,13 @@ namespace {
 // lies at or after the record-0 event, backward those strictly before. Columns 1 and 2 of the
 // table count records 0 and 1. Each value's window start suffices: a record-1 event above a
 // record-0 event lies in its window exactly when the record-0 event lies in the record-1 event's.
-double oneSidedCount(const Buffers& b, std::int32_t model, double H, Windows& w) {
+double oneSidedCount(const Buffers& b, std::int32_t model, const std::int32_t* lo) {
     constexpr std::int32_t columns = 3;
-    const std::int32_t V = std::int32_t(b.values.size());
-    windowStarts(b.values.data(), V, H, w.lo.data());
+    const auto V = std::int32_t(b.values.size());
     const double* T = b.table.data();
     double pairs = 0.0;
     for (std::int32_t a = 0; a < V; ++a) {
-        const double* from = T + std::size_t(w.lo[a]) * columns;
+        const double* from = T + std::size_t(lo[a]) * columns;
         const double* at = T + std::size_t(a) * columns;
         const double zeros = at[columns + 1] - at[1];
         const double ones = at[columns + 2] - at[2];
@@ -375,9 +463,10 @@ void OneSidedK(const EventTableView& events, std::int32_t alen, const GridView& 
     if (model == kForward || model == kBackward) {
         foldEvents(events, 0, 1, b);
         buildTable(b, 0, 3);
-        forEachClass(grid.nh, b.values.size(), threads, b, [&](std::int32_t t, Windows& w) {
-            counts[t] = oneSidedCount(b, model, grid.h[t], w);
-        });
+        forEachClass(b, grid, threads, b.windows,
+                     [&](std::int32_t t, const std::int32_t* lo, Windows&) {
+                         counts[t] = oneSidedCount(b, model, lo);
+                     });
     }
     const double J = double(eventCount(events, 0) * eventCount(events, 1));
     for (std::int32_t t = 1; t <= grid.nh; ++t)
