@@ -84,15 +84,16 @@ void foldEvents(const EventTableView& view, std::int32_t first, std::int32_t las
 }
 
 // Row a of the table (a = 0..V) holds the counts of the events whose value index is below a:
-// column 0 all events in use, column c >= 1 those of record firstRecord + c - 1.
-void buildTable(Buffers& b, std::int32_t firstRecord, std::int32_t columns) {
+// column 0 all events in use, column c = 1..records those of record firstRecord + c - 1. Any
+// further columns stay zero: they pad the row for the column loops.
+void buildTable(Buffers& b, std::int32_t firstRecord, std::int32_t records, std::int32_t columns) {
     const std::size_t V = b.values.size();
     b.table.assign((V + 1) * columns, 0.0);
     for (std::size_t k = 0; k < b.events.size(); ++k) {
         double* row = b.table.data() + (std::size_t(b.at[k]) + 1) * columns;
         row[0] += 1.0;
         const std::int32_t column = b.events[k].record - firstRecord + 1;
-        if (column >= 1 && column < columns)
+        if (column >= 1 && column <= records)
             row[column] += 1.0;
     }
     for (std::size_t a = 1; a <= V; ++a)
@@ -100,7 +101,9 @@ void buildTable(Buffers& b, std::int32_t firstRecord, std::int32_t columns) {
             b.table[a * columns + c] += b.table[(a - 1) * columns + c];
 }
 
-// The value at index a is outside the window of limit H of the smaller value at l.
+// The pair of the values at a and l <= a lies farther apart than H: the estimators' test
+// Abs(x - y) <= H fails. The difference of the larger minus the smaller is that Abs exactly, since
+// rounding is symmetric.
 inline bool beyond(const double* v, std::int32_t a, std::int32_t l, double H) {
     return v[a] - v[l] > H;
 }
@@ -303,10 +306,14 @@ enum class Region { Head, Middle, Tail };
 // others at a itself and to its left come from the running counts at a and L; the others to its
 // right are counted from their side: the focal events, weighted, in [L_j, j) of every value j,
 // whose running sum FW(k) = M(k) + M(min(k, p)) + M(max(k, q)) - M(q) the region simplifies.
+// Record columns a loop over many of them takes at a time; the table pads to a multiple.
+constexpr std::int32_t kColumnBlock = 4;
+
 template <std::int32_t Columns, Region R>
 void addRegion(const Buffers& b, std::int32_t columns, const std::int32_t* lo, NearEnds ends,
                std::int32_t first, std::int32_t last, double* __restrict sums) {
     const std::int32_t C = Columns ? Columns : columns;
+    const std::int32_t block = Columns ? Columns - 1 : kColumnBlock;
     const double w = R == Region::Middle ? 1.0 : 2.0;
     const double* T = b.table.data();
     const double* headEnd = T + std::size_t(ends.p) * C;
@@ -318,25 +325,35 @@ void addRegion(const Buffers& b, std::int32_t columns, const std::int32_t* lo, N
         const double* head = T + std::size_t(std::min(L, ends.p)) * C;
         const double* tail = T + std::size_t(std::max(L, ends.q)) * C;
         const double here = next[0] - at[0];
-        for (std::int32_t c = 1; c < C; ++c) {
-            const double focal = next[c] - at[c];
-            const double others = here - focal;
-            const double left = (at[0] - at[c]) - (from[0] - from[c]);
-            const double span = at[c] - from[c];
-            double right;
-            if constexpr (R == Region::Head)
-                right = 2.0 * span;
-            else if constexpr (R == Region::Middle)
-                right = span + (headEnd[c] - head[c]);
-            else
-                right = span + (headEnd[c] - head[c]) + (at[c] - tail[c]);
-            sums[c - 1] += focal * w * (others + left) + others * right;
-        }
+        for (std::int32_t c0 = 1; c0 < C; c0 += block)
+            for (std::int32_t k = 0; k < block; ++k) {
+                const std::int32_t c = c0 + k;
+                const double focal = next[c] - at[c];
+                const double others = here - focal;
+                const double left = (at[0] - at[c]) - (from[0] - from[c]);
+                const double span = at[c] - from[c];
+                double right;
+                if constexpr (R == Region::Head)
+                    right = 2.0 * span;
+                else if constexpr (R == Region::Middle)
+                    right = span + (headEnd[c] - head[c]);
+                else
+                    right = span + (headEnd[c] - head[c]) + (at[c] - tail[c]);
+                sums[c - 1] += focal * w * (others + left) + others * right;
+            }
     }
 }
 
+// The table columns for a group of records: few records get a loop of their own, more are
+// padded to whole blocks.
+std::int32_t tableColumns(std::int32_t records) {
+    if (records < kColumnBlock)
+        return records + 1;
+    return (records + kColumnBlock - 1) / kColumnBlock * kColumnBlock + 1;
+}
+
 // The weighted cumulative pair count of class limit H for every record column, into sums.
-// Columns is the column count when known at compile time (0: take columns).
+// Columns is the column count when known at compile time (0: take columns, 1 + whole blocks).
 template <std::int32_t Columns>
 void weightedCounts(const Buffers& b, std::int32_t columns, double H, const std::int32_t* lo,
                     double* sums) {
@@ -415,14 +432,15 @@ void BidirectionalK(const EventTableView& events, std::int32_t alen, const GridV
     const std::int32_t group =
         std::int32_t(std::clamp<std::size_t>(b.tableLimit / (V + 1), 2, records + 1) - 1);
     for (std::int32_t first = 0; first < records; first += group) {
-        const std::int32_t columns = std::min(group, records - first) + 1;
-        buildTable(b, first, columns);
+        const std::int32_t inGroup = std::min(group, records - first);
+        const std::int32_t columns = tableColumns(inGroup);
+        buildTable(b, first, inGroup, columns);
         buildBase(b, alen, columns);
         forEachClass(b, grid, threads, b.windows,
                      [&](std::int32_t t, const std::int32_t* lo, Windows& w) {
                          w.sums.resize(columns - 1);
                          weightedCounts(b, columns, grid.h[t], lo, w.sums.data());
-                         for (std::int32_t c = 1; c < columns; ++c)
+                         for (std::int32_t c = 1; c <= inGroup; ++c)
                              ka[std::size_t(first + c - 1) * kaStride + t] = w.sums[c - 1];
                      });
     }
@@ -462,7 +480,7 @@ void OneSidedK(const EventTableView& events, std::int32_t alen, const GridView& 
     std::fill(counts, counts + grid.nh + 1, 0.0);
     if (model == kForward || model == kBackward) {
         foldEvents(events, 0, 1, b);
-        buildTable(b, 0, 3);
+        buildTable(b, 0, 2, 3);
         forEachClass(b, grid, threads, b.windows,
                      [&](std::int32_t t, const std::int32_t* lo, Windows&) {
                          counts[t] = oneSidedCount(b, model, lo);

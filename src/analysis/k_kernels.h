@@ -5,21 +5,26 @@
 // pair, a class search per pair, the edge weight per pair, then cumulation, normalisation and
 // pooling), without visiting pairs one by one:
 //
-//  - the positions of the records in use are sorted once and folded into distinct values with
-//    per-record multiplicities and running counts;
-//  - for every class limit H = h(t), one merge over the distinct values finds for each value the
-//    window of values within H, using the very test Abs(a - b) <= H, so the cumulative count up
-//    to class t is the count of pairs inside the windows;
-//  - the edge weight 2 applies to the pairs whose distance exceeds the focal event's nearer-end
-//    distance e; per focal value that is the window count at H minus the window count at e,
-//    found once per call by bisection;
-//  - counts are whole numbers below 2^53, so every sum is exact in any order; the normalisation
-//    and the pooling then repeat the written operations in the written order.
+//  - the positions of the records in use are sorted once and folded into distinct values, with a
+//    table of running counts per record;
+//  - a pair falls into class t or below exactly when Abs(a - b) <= h(t), so the cumulative count
+//    of class t is the count of pairs inside the windows of limit h(t). For every class one merge
+//    over the sorted values finds where each value's window starts, with that very test; the
+//    part of a window above its value is counted from the partner's side, whose window reaches
+//    back to it (the test is symmetric). Merges of several classes run interleaved;
+//  - a pair weighs 2 when its distance exceeds the focal event's nearer-end distance e. The
+//    values with e below the class limit form a head and a tail of the sorted values, whose pairs
+//    count twice less those within e, found once per call by bisection;
+//  - counts are whole numbers below 2^53, so their sums are exact in any order; the
+//    normalisation and the pooling then repeat the written operations in the written order.
 //
 // Thread safety: a call reads only its arguments and writes only its outputs and its scratch.
 // Calls on different scratch objects may run at the same time (the simulation envelope runs one
 // per thread, each on its own simulated positions). A scratch object keeps its buffers between
 // calls, so repeated calls of a similar size allocate nothing.
+//
+// Cost: sorting, then for every class a pass over the distinct values (times the records for the
+// bidirectional model); memory grows with the events, not with the pairs.
 
 #include "analysis/distance_grid.h"
 #include "analysis/state.h"
@@ -32,7 +37,7 @@
 namespace analysis {
 
 // A read-only view of an event table laid out like X and Xsim: record r (0 to Gn) holds n[r] + 1
-// positions, at positions + r * stride. n[r] = -1 is a record without events.
+// finite positions, at positions + r * stride. n[r] = -1 is a record without events.
 struct EventTableView {
     const double* positions = nullptr;
     std::size_t stride = 0;
@@ -81,9 +86,9 @@ class KScratch {
 };
 
 // Bidirectional model ("Bivariate-Bidirectional") on records 0 to Gn, all with events, Gn >= 1.
-// Writes ka[i * kaStride + t] for i = 0..Gn and t = 0..nh: 0 at t = 0, else the K estimate with
-// record i as focal record (Ka after normalisation); and pooled[t] for t = 1..nh (khat, or a row
-// of simk). pooled[0] is not written.
+// Writes ka[i * kaStride + t] (kaStride > nh) for i = 0..Gn and t = 0..nh: 0 at t = 0, else the K
+// estimate with record i as focal record (Ka after normalisation); and pooled[t] for t = 1..nh
+// (khat, or a row of simk). pooled[0] is not written.
 void BidirectionalK(const EventTableView& events, std::int32_t alen, const GridView& grid,
                     KScratch& scratch, double* ka, std::size_t kaStride, double* pooled,
                     const KernelThreads& threads = {});
