@@ -139,6 +139,29 @@ TEST(KKernels, ThreadsGroupsAndOtherTablesChangeNoBit) {
     }
 }
 
+// Positions where the edge weight and the class limits are decided by a hair: signed zeros, the
+// ends and the middle of the record, limits hit exactly, events before and after the period.
+TEST(KKernels, MatchTheOracleOnBorderlinePositions) {
+    const reference::Records tables[] = {
+        {{-0.0, 3, 10}, {0.0, 7, 10}, {5, 5, -0.0}},
+        {{0, 5, 10}, {5, 10, 0}},
+        {{-2, 12, 4.5}, {-2, 12, 5.5}, {2.5, 7.5, 5}},
+        {{0.3, 0.6, 4.8}, {0, 0.9, 5.1}},
+    };
+    for (const auto& records : tables)
+        for (std::int32_t model :
+             {analysis::kBidirectional, analysis::kForward, analysis::kBackward})
+            for (double step : {1.0, 0.3, 2.5})
+                for (bool integerData : {false, true}) {
+                    RandomCase c{reference::StateWith(records, 10),
+                                 KOptions{step, integerData, model},
+                                 "model " + std::to_string(model) + ", step " +
+                                     std::to_string(step) + (integerData ? ", integer" : "")};
+                    SCOPED_TRACE(c.description);
+                    compareWithOracle(c);
+                }
+}
+
 TEST(KKernels, AScratchServesCallsOfEverySize) {
     analysis::KScratch scratch;
     for (std::int32_t count : {200, 3, 50}) {
