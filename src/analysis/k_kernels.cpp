@@ -395,7 +395,8 @@ std::int64_t eventCount(const EventTableView& view, std::int32_t r) {
     return std::int64_t(view.n[r]) + 1;
 }
 
-// Normalises the weighted counts in ka per focal record and pools them, as written.
+// Normalises the weighted counts in ka per focal record and pools them with the very operations,
+// in the very order, of the step-by-step estimator.
 void normaliseAndPool(const EventTableView& view, std::int32_t alen, std::int32_t nh, double* ka,
                       std::size_t kaStride, double* pooled) {
     std::int64_t total = 0;

@@ -16,7 +16,7 @@
 //    values with e below the class limit form a head and a tail of the sorted values, whose pairs
 //    count twice less those within e, found once per call by bisection;
 //  - counts are whole numbers below 2^53, so their sums are exact in any order; the
-//    normalisation and the pooling then repeat the written operations in the written order.
+//    normalisation and the pooling then repeat the step-by-step operations in their order.
 //
 // Thread safety: a call reads only its arguments and writes only its outputs and its scratch.
 // Calls on different scratch objects may run at the same time (the simulation envelope runs one

@@ -2,7 +2,7 @@
 
 // The K estimators exactly as the step-by-step algorithm goes: every ordered pair of events,
 // a linear class search per pair, the edge weight per pair, then cumulation, normalisation and
-// pooling in the written order. Slow on purpose; the oracle for the fast kernels.
+// pooling record by record. Slow on purpose; the oracle for the fast kernels.
 
 #include "analysis/state.h"
 
