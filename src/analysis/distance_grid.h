@@ -1,0 +1,40 @@
+#pragma once
+
+#include "analysis/state.h"
+
+#include <cstdint>
+
+namespace analysis {
+
+// The items of the model menu, in menu order.
+enum KModel : std::int32_t {
+    kUnivariate = 0,
+    kBidirectional = 1,
+    kForward = 2,
+    kBackward = 3,
+};
+
+// The options of one K run, read from the window once, before the run.
+struct KOptions {
+    double step = 1.0;                   // "Step size", already checked to be a positive number
+    bool integerData = false;            // "Data are integers"
+    std::int32_t model = kBidirectional; // index of the chosen model
+};
+
+// Rebuilds the distance grid from the record length and the step: nh, Dmax, h, and the bounds
+// of khat and Ka. Integer data get a first class for the distance 0 alone.
+void hvector(AnalysisState& state, const KOptions& options);
+
+// The number of classes hvector makes for this step, as a Double so that a step far too small
+// still gives a finite, comparable count.
+double ClassCount(const AnalysisState& state, double step, bool integerData);
+
+// The distance class of a distance: the first t from 1 with h(t) >= d. A distance beyond Dmax
+// belongs to no class and gives nh + 1.
+std::int32_t find_place(const AnalysisState& state, double d);
+
+// The weight of a pair whose focal event lies at x and whose distance is d: 2.0 when the nearer
+// end of the record is closer to the focal event than d, otherwise 1.0.
+double edge_correction(const AnalysisState& state, double x, double d);
+
+} // namespace analysis

@@ -1,0 +1,495 @@
+#include "analysis/k_kernels.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace analysis {
+
+struct KScratch::Buffers {
+    struct Event {
+        double position;
+        std::int32_t record;
+    };
+    // The window starts of every distinct value for a batch of class limits: per class of the
+    // batch, lo[a] is the first value within the limit of value a.
+    struct Windows {
+        std::vector<std::int32_t> starts;
+        std::vector<double> sums;
+    };
+
+    std::vector<Event> events;    // the events in use, sorted by position
+    std::vector<double> values;   // distinct positions, ascending
+    std::vector<std::int32_t> at; // index in values of each sorted event
+    std::vector<double> table;    // (values + 1) rows of running counts, see buildTable
+    std::vector<double> nearEnd;  // the nearer-end distance of each value
+    std::int32_t farHalf = 0;     // the first value beyond half the record length
+    std::vector<double> base;     // running sums per column: pairs within the nearer end
+    std::vector<Windows> windows; // one per thread
+    std::size_t tableLimit = std::size_t(1) << 23;
+};
+
+KScratch::KScratch() : buffers_(std::make_unique<Buffers>()) {}
+KScratch::~KScratch() = default;
+KScratch::KScratch(KScratch&&) noexcept = default;
+KScratch& KScratch::operator=(KScratch&&) noexcept = default;
+
+void KScratch::LimitTable(std::size_t entries) {
+    buffers_->tableLimit = entries;
+}
+
+EventTableView ViewOf(const Array2<double>& table, const Array1<std::int32_t>& n, std::int32_t Gn) {
+    return {table.row(0), std::size_t(table.Ubound2()) + 1, n.data(), Gn};
+}
+
+GridView GridOf(const AnalysisState& state) {
+    return {state.h.data(), state.nh};
+}
+
+namespace {
+
+using Buffers = KScratch::Buffers;
+using Event = Buffers::Event;
+using Windows = Buffers::Windows;
+
+// Merges interleaved at a time: independent chains let the processor overlap their loads.
+constexpr std::int32_t kChains = 8;
+// A chain this short is not worth its start.
+constexpr std::int32_t kShortestChain = 32;
+// Window starts a thread keeps at a time, for the classes of one batch.
+constexpr std::size_t kStartsBudget = std::size_t(1) << 24;
+
+// Sorts the events of records first..last and folds them into distinct values. Positions that
+// compare equal (0 and -0 among them) give every distance and every edge test alike.
+void foldEvents(const EventTableView& view, std::int32_t first, std::int32_t last, Buffers& b) {
+    b.events.clear();
+    for (std::int32_t r = first; r <= last; ++r) {
+        const double* row = view.positions + std::size_t(r) * view.stride;
+        for (std::int32_t j = 0; j <= view.n[r]; ++j)
+            b.events.push_back({row[j], r});
+    }
+    std::sort(b.events.begin(), b.events.end(),
+              [](const Event& x, const Event& y) { return x.position < y.position; });
+    b.values.clear();
+    b.at.resize(b.events.size());
+    for (std::size_t k = 0; k < b.events.size(); ++k) {
+        if (b.values.empty() || !(b.values.back() == b.events[k].position))
+            b.values.push_back(b.events[k].position);
+        b.at[k] = std::int32_t(b.values.size()) - 1;
+    }
+}
+
+// Row a of the table (a = 0..V) holds the counts of the events whose value index is below a:
+// column 0 all events in use, column c = 1..records those of record firstRecord + c - 1. Any
+// further columns stay zero: they pad the row for the column loops.
+void buildTable(Buffers& b, std::int32_t firstRecord, std::int32_t records, std::int32_t columns) {
+    const std::size_t V = b.values.size();
+    b.table.assign((V + 1) * columns, 0.0);
+    for (std::size_t k = 0; k < b.events.size(); ++k) {
+        double* row = b.table.data() + (std::size_t(b.at[k]) + 1) * columns;
+        row[0] += 1.0;
+        const std::int32_t column = b.events[k].record - firstRecord + 1;
+        if (column >= 1 && column <= records)
+            row[column] += 1.0;
+    }
+    for (std::size_t a = 1; a <= V; ++a)
+        for (std::int32_t c = 0; c < columns; ++c)
+            b.table[a * columns + c] += b.table[(a - 1) * columns + c];
+}
+
+// The pair of the values at a and l <= a lies farther apart than H: the estimators' test
+// Abs(x - y) <= H fails. The difference of the larger minus the smaller is that Abs exactly, since
+// rounding is symmetric.
+inline bool beyond(const double* v, std::int32_t a, std::int32_t l, double H) {
+    return v[a] - v[l] > H;
+}
+
+// First l in [0, a] whose value lies within H below the value at a.
+std::int32_t windowStart(const double* v, std::int32_t a, double H) {
+    std::int32_t first = 0, count = a;
+    while (count > 0) {
+        const std::int32_t half = count / 2;
+        if (beyond(v, a, first + half, H)) {
+            first += half + 1;
+            count -= half + 1;
+        } else {
+            count = half;
+        }
+    }
+    return first;
+}
+
+// First r in (a, V] whose value lies more than H above the value at a.
+std::int32_t windowEnd(const double* v, std::int32_t V, std::int32_t a, double H) {
+    std::int32_t first = a + 1, count = V - a - 1;
+    while (count > 0) {
+        const std::int32_t half = count / 2;
+        if (!beyond(v, first + half, a, H)) {
+            first += half + 1;
+            count -= half + 1;
+        } else {
+            count = half;
+        }
+    }
+    return first;
+}
+
+// One merge over the values for one class limit, from value a to end, with the window start l
+// of value a.
+struct Chain {
+    double H;
+    std::int32_t a, end, l;
+    std::int32_t* lo;
+};
+
+// One step of a chain, without a branch: either the window start moves on or the start of the
+// current value is final.
+inline void mergeStep(const double* v, Chain& chain) {
+    const std::int32_t out = beyond(v, chain.a, chain.l, chain.H);
+    chain.lo[chain.a] = chain.l;
+    chain.l += out;
+    chain.a += 1 - out;
+}
+
+void runChains(const double* v, Chain* chains, std::int32_t count) {
+    for (;;) {
+        bool everyChainBusy = true;
+        for (std::int32_t k = 0; k < count; ++k)
+            everyChainBusy &= chains[k].a < chains[k].end;
+        if (!everyChainBusy)
+            break;
+        for (std::int32_t k = 0; k < count; ++k)
+            mergeStep(v, chains[k]);
+    }
+    for (std::int32_t k = 0; k < count; ++k)
+        while (chains[k].a < chains[k].end)
+            mergeStep(v, chains[k]);
+}
+
+// How many classes share one pass over the values.
+std::int32_t batchSize(std::size_t V) {
+    return std::int32_t(std::clamp<std::size_t>(kStartsBudget / (V + 1), 1, kChains));
+}
+
+// The window starts of every value for the limits of a batch of classes, into starts (one row of
+// V + 1 per class). Each class is cut into segments, each begun by a bisection, until kChains
+// merges run side by side.
+void windowStarts(const double* v, std::int32_t V, const double* limits, std::int32_t classes,
+                  std::int32_t* starts) {
+    std::int32_t segments = std::max(1, kChains / classes);
+    while (segments > 1 && V < segments * kShortestChain)
+        segments /= 2;
+    Chain chains[kChains];
+    std::int32_t count = 0;
+    for (std::int32_t k = 0; k < classes; ++k)
+        for (std::int32_t s = 0; s < segments; ++s) {
+            const auto first = std::int32_t(std::int64_t(V) * s / segments);
+            const auto end = std::int32_t(std::int64_t(V) * (s + 1) / segments);
+            chains[count++] = {limits[k], first, end, windowStart(v, first, limits[k]),
+                               starts + std::size_t(k) * (V + 1)};
+        }
+    runChains(v, chains, count);
+}
+
+double nearerEndDistance(std::int32_t alen, double x) {
+    double e = x;
+    if (double(alen) * 0.5 < x)
+        e = double(alen) - x;
+    return e;
+}
+
+// Row a + 1 of base (a = 0..V - 1), per record column c, sums over the values up to a: the focal
+// events of the value times the events of other records at a distance of at most the value's
+// nearer-end distance. Those pairs keep the weight 1 in every class.
+void buildBase(Buffers& b, std::int32_t alen, std::int32_t columns) {
+    const auto V = std::int32_t(b.values.size());
+    const double* v = b.values.data();
+    const double* T = b.table.data();
+    const std::int32_t width = columns - 1;
+    b.nearEnd.resize(V);
+    b.base.assign(std::size_t(V + 1) * width, 0.0);
+    b.farHalf = V;
+    for (std::int32_t a = V - 1; a >= 0 && double(alen) * 0.5 < v[a]; --a)
+        b.farHalf = a;
+    for (std::int32_t a = 0; a < V; ++a) {
+        const double e = nearerEndDistance(alen, v[a]);
+        b.nearEnd[a] = e;
+        double* row = b.base.data() + std::size_t(a + 1) * width;
+        std::copy(row - width, row, row);
+        if (!(0.0 <= e))
+            continue; // no distance is at most a negative one
+        const double* from = T + std::size_t(windowStart(v, a, e)) * columns;
+        const double* to = T + std::size_t(windowEnd(v, V, a, e)) * columns;
+        const double* at = T + std::size_t(a) * columns;
+        for (std::int32_t c = 1; c < columns; ++c) {
+            const double focal = at[columns + c] - at[c];
+            const double others = (to[0] - from[0]) - (to[c] - from[c]);
+            row[c - 1] += focal * others;
+        }
+    }
+}
+
+// Runs perClass(t, lo, windows) for t = 1..nh, lo being the window starts for class t: on the
+// calling thread, or shared among workers batch by batch.
+template <typename PerClass>
+void forEachClass(const Buffers& b, const GridView& grid, const KernelThreads& threads,
+                  std::vector<Windows>& windows, PerClass perClass) {
+    const auto V = std::int32_t(b.values.size());
+    const std::int32_t batch = batchSize(V);
+    const std::int32_t batches = (grid.nh + batch - 1) / batch;
+    const std::int32_t workers = std::max(1, std::min(threads.count, batches));
+    windows.resize(workers);
+    for (Windows& w : windows) {
+        w.starts.resize(std::size_t(batch) * (V + 1));
+    }
+    auto runBatch = [&](std::int32_t first, Windows& w) {
+        const std::int32_t classes = std::min(batch, grid.nh - first + 1);
+        windowStarts(b.values.data(), V, grid.h + first, classes, w.starts.data());
+        for (std::int32_t k = 0; k < classes; ++k)
+            perClass(first + k, w.starts.data() + std::size_t(k) * (V + 1), w);
+    };
+    if (workers == 1) {
+        for (std::int32_t first = 1; first <= grid.nh; first += batch)
+            runBatch(first, windows[0]);
+        return;
+    }
+    std::atomic<std::int32_t> next{1};
+    std::mutex mutex;
+    std::condition_variable finished;
+    std::int32_t running = workers;
+    std::vector<std::thread> pool;
+    for (std::int32_t k = 0; k < workers; ++k)
+        pool.emplace_back([&, k] {
+            for (std::int32_t first; (first = next.fetch_add(batch)) <= grid.nh;)
+                runBatch(first, windows[k]);
+            std::lock_guard lock(mutex);
+            if (--running == 0)
+                finished.notify_all();
+        });
+    {
+        std::unique_lock lock(mutex);
+        while (
+            !finished.wait_for(lock, std::chrono::milliseconds(15), [&] { return running == 0; }))
+            if (threads.whileWaiting) {
+                lock.unlock();
+                threads.whileWaiting();
+                lock.lock();
+            }
+    }
+    for (std::thread& worker : pool)
+        worker.join();
+}
+
+// The values whose nearer end lies closer than the limit H form a head [0, p) and a tail [q, V):
+// below half the record length the nearer-end distance grows with the value, above it shrinks.
+struct NearEnds {
+    std::int32_t p, q;
+};
+
+NearEnds nearEnds(const Buffers& b, double H) {
+    const double* e = b.nearEnd.data();
+    const double* far = e + b.farHalf;
+    const double* p = std::partition_point(e, far, [H](double x) { return x < H; });
+    const double* q =
+        std::partition_point(far, e + b.values.size(), [H](double x) { return !(x < H); });
+    return {std::int32_t(p - e), std::int32_t(q - e)};
+}
+
+enum class Region { Head, Middle, Tail };
+
+// Adds, for the focal values first..last - 1 of one region, the weighted pairs of every record
+// column. Focal weight w is 2 in the head and the tail. For value a with window start L, the
+// others at a itself and to its left come from the running counts at a and L; the others to its
+// right are counted from their side: the focal events, weighted, in [L_j, j) of every value j,
+// whose running sum FW(k) = M(k) + M(min(k, p)) + M(max(k, q)) - M(q) the region simplifies.
+// Record columns a loop over many of them takes at a time; the table pads to a multiple.
+constexpr std::int32_t kColumnBlock = 4;
+
+template <std::int32_t Columns, Region R>
+void addRegion(const Buffers& b, std::int32_t columns, const std::int32_t* lo, NearEnds ends,
+               std::int32_t first, std::int32_t last, double* __restrict sums) {
+    const std::int32_t C = Columns ? Columns : columns;
+    const std::int32_t block = Columns ? Columns - 1 : kColumnBlock;
+    const double w = R == Region::Middle ? 1.0 : 2.0;
+    const double* T = b.table.data();
+    const double* headEnd = T + std::size_t(ends.p) * C;
+    for (std::int32_t a = first; a < last; ++a) {
+        const std::int32_t L = lo[a];
+        const double* at = T + std::size_t(a) * C;
+        const double* next = at + C;
+        const double* from = T + std::size_t(L) * C;
+        const double* head = T + std::size_t(std::min(L, ends.p)) * C;
+        const double* tail = T + std::size_t(std::max(L, ends.q)) * C;
+        const double here = next[0] - at[0];
+        for (std::int32_t c0 = 1; c0 < C; c0 += block)
+            for (std::int32_t k = 0; k < block; ++k) {
+                const std::int32_t c = c0 + k;
+                const double focal = next[c] - at[c];
+                const double others = here - focal;
+                const double left = (at[0] - at[c]) - (from[0] - from[c]);
+                const double span = at[c] - from[c];
+                double right;
+                if constexpr (R == Region::Head)
+                    right = 2.0 * span;
+                else if constexpr (R == Region::Middle)
+                    right = span + (headEnd[c] - head[c]);
+                else
+                    right = span + (headEnd[c] - head[c]) + (at[c] - tail[c]);
+                sums[c - 1] += focal * w * (others + left) + others * right;
+            }
+    }
+}
+
+// The table columns for a group of records: few records get a loop of their own, more are
+// padded to whole blocks.
+std::int32_t tableColumns(std::int32_t records) {
+    if (records < kColumnBlock)
+        return records + 1;
+    return (records + kColumnBlock - 1) / kColumnBlock * kColumnBlock + 1;
+}
+
+// The weighted cumulative pair count of class limit H for every record column, into sums.
+// Columns is the column count when known at compile time (0: take columns, 1 + whole blocks).
+template <std::int32_t Columns>
+void weightedCounts(const Buffers& b, std::int32_t columns, double H, const std::int32_t* lo,
+                    double* sums) {
+    const auto V = std::int32_t(b.values.size());
+    const NearEnds ends = nearEnds(b, H);
+    // Fixed column counts sum in registers.
+    constexpr std::int32_t kLocal = Columns ? Columns - 1 : 1;
+    double local[kLocal] = {};
+    double* into = Columns ? local : sums;
+    std::fill(into, into + columns - 1, 0.0);
+    addRegion<Columns, Region::Head>(b, columns, lo, ends, 0, ends.p, into);
+    addRegion<Columns, Region::Middle>(b, columns, lo, ends, ends.p, ends.q, into);
+    addRegion<Columns, Region::Tail>(b, columns, lo, ends, ends.q, V, into);
+    if (Columns)
+        std::copy(local, local + columns - 1, sums);
+    // Pairs within the nearer end of a head or tail value were counted twice: once is right.
+    const std::int32_t width = columns - 1;
+    const double* base = b.base.data();
+    for (std::int32_t c = 0; c < width; ++c)
+        sums[c] -= base[std::size_t(ends.p) * width + c] + base[std::size_t(V) * width + c] -
+                   base[std::size_t(ends.q) * width + c];
+}
+
+void weightedCounts(const Buffers& b, std::int32_t columns, double H, const std::int32_t* lo,
+                    double* sums) {
+    switch (columns) {
+    case 2:
+        return weightedCounts<2>(b, columns, H, lo, sums);
+    case 3:
+        return weightedCounts<3>(b, columns, H, lo, sums);
+    case 4:
+        return weightedCounts<4>(b, columns, H, lo, sums);
+    default:
+        return weightedCounts<0>(b, columns, H, lo, sums);
+    }
+}
+
+std::int64_t eventCount(const EventTableView& view, std::int32_t r) {
+    return std::int64_t(view.n[r]) + 1;
+}
+
+// Normalises the weighted counts in ka per focal record and pools them with the very operations,
+// in the very order, of the step-by-step estimator.
+void normaliseAndPool(const EventTableView& view, std::int32_t alen, std::int32_t nh, double* ka,
+                      std::size_t kaStride, double* pooled) {
+    std::int64_t total = 0;
+    for (std::int32_t i = 0; i <= view.Gn; ++i)
+        total += eventCount(view, i);
+    std::int64_t S = 0;
+    for (std::int32_t i = 0; i <= view.Gn; ++i) {
+        const std::int64_t N = eventCount(view, i);
+        const std::int64_t M = total - N;
+        const std::int64_t P = M * N;
+        S += M;
+        double* row = ka + std::size_t(i) * kaStride;
+        row[0] = 0.0;
+        for (std::int32_t t = 1; t <= nh; ++t)
+            row[t] = (row[t] * double(alen)) / double(P);
+    }
+    for (std::int32_t t = 1; t <= nh; ++t) {
+        double sum = 0.0;
+        for (std::int32_t i = 0; i <= view.Gn; ++i)
+            sum = sum + double(total - eventCount(view, i)) * ka[std::size_t(i) * kaStride + t];
+        pooled[t] = sum / double(S);
+    }
+}
+
+} // namespace
+
+void BidirectionalK(const EventTableView& events, std::int32_t alen, const GridView& grid,
+                    KScratch& scratch, double* ka, std::size_t kaStride, double* pooled,
+                    const KernelThreads& threads) {
+    Buffers& b = scratch.buffers();
+    foldEvents(events, 0, events.Gn, b);
+    const std::size_t V = b.values.size();
+    const std::int32_t records = events.Gn + 1;
+    const std::int32_t group =
+        std::int32_t(std::clamp<std::size_t>(b.tableLimit / (V + 1), 2, records + 1) - 1);
+    for (std::int32_t first = 0; first < records; first += group) {
+        const std::int32_t inGroup = std::min(group, records - first);
+        const std::int32_t columns = tableColumns(inGroup);
+        buildTable(b, first, inGroup, columns);
+        buildBase(b, alen, columns);
+        forEachClass(b, grid, threads, b.windows,
+                     [&](std::int32_t t, const std::int32_t* lo, Windows& w) {
+                         w.sums.resize(columns - 1);
+                         weightedCounts(b, columns, grid.h[t], lo, w.sums.data());
+                         for (std::int32_t c = 1; c <= inGroup; ++c)
+                             ka[std::size_t(first + c - 1) * kaStride + t] = w.sums[c - 1];
+                     });
+    }
+    normaliseAndPool(events, alen, grid.nh, ka, kaStride, pooled);
+}
+
+namespace {
+
+// Pairs (record-0 event, record-1 event) within the limit H: forward those whose record-1 event
+// lies at or after the record-0 event, backward those strictly before. Columns 1 and 2 of the
+// table count records 0 and 1. Each value's window start suffices: a record-1 event above a
+// record-0 event lies in its window exactly when the record-0 event lies in the record-1 event's.
+double oneSidedCount(const Buffers& b, std::int32_t model, const std::int32_t* lo) {
+    constexpr std::int32_t columns = 3;
+    const auto V = std::int32_t(b.values.size());
+    const double* T = b.table.data();
+    double pairs = 0.0;
+    for (std::int32_t a = 0; a < V; ++a) {
+        const double* from = T + std::size_t(lo[a]) * columns;
+        const double* at = T + std::size_t(a) * columns;
+        const double zeros = at[columns + 1] - at[1];
+        const double ones = at[columns + 2] - at[2];
+        if (model == kForward)
+            pairs += zeros * ones + ones * (at[1] - from[1]);
+        else
+            pairs += zeros * (at[2] - from[2]);
+    }
+    return pairs;
+}
+
+} // namespace
+
+void OneSidedK(const EventTableView& events, std::int32_t alen, const GridView& grid,
+               std::int32_t model, KScratch& scratch, double* counts, double* k,
+               const KernelThreads& threads) {
+    Buffers& b = scratch.buffers();
+    std::fill(counts, counts + grid.nh + 1, 0.0);
+    if (model == kForward || model == kBackward) {
+        foldEvents(events, 0, 1, b);
+        buildTable(b, 0, 2, 3);
+        forEachClass(b, grid, threads, b.windows,
+                     [&](std::int32_t t, const std::int32_t* lo, Windows&) {
+                         counts[t] = oneSidedCount(b, model, lo);
+                     });
+    }
+    const double J = double(eventCount(events, 0) * eventCount(events, 1));
+    for (std::int32_t t = 1; t <= grid.nh; ++t)
+        k[t] = (counts[t] * double(alen)) / J;
+}
+
+} // namespace analysis

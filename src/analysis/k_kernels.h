@@ -1,0 +1,104 @@
+#pragma once
+
+// The fast K kernels: pure functions over event positions, counts, the record length and the
+// distance grid. They give bit for bit what the step-by-step estimators give (every ordered
+// pair, a class search per pair, the edge weight per pair, then cumulation, normalisation and
+// pooling), without visiting pairs one by one:
+//
+//  - the positions of the records in use are sorted once and folded into distinct values, with a
+//    table of running counts per record;
+//  - a pair falls into class t or below exactly when Abs(a - b) <= h(t), so the cumulative count
+//    of class t is the count of pairs inside the windows of limit h(t). For every class one merge
+//    over the sorted values finds where each value's window starts, with that very test; the
+//    part of a window above its value is counted from the partner's side, whose window reaches
+//    back to it (the test is symmetric). Merges of several classes run interleaved;
+//  - a pair weighs 2 when its distance exceeds the focal event's nearer-end distance e. The
+//    values with e below the class limit form a head and a tail of the sorted values, whose pairs
+//    count twice less those within e, found once per call by bisection;
+//  - counts are whole numbers below 2^53, so their sums are exact in any order; the
+//    normalisation and the pooling then repeat the step-by-step operations in their order.
+//
+// Thread safety: a call reads only its arguments and writes only its outputs and its scratch.
+// Calls on different scratch objects may run at the same time (the simulation envelope runs one
+// per thread, each on its own simulated positions). A scratch object keeps its buffers between
+// calls, so repeated calls of a similar size allocate nothing.
+//
+// Cost: sorting, then for every class a pass over the distinct values (times the records for the
+// bidirectional model); memory grows with the events, not with the pairs.
+
+#include "analysis/distance_grid.h"
+#include "analysis/state.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace analysis {
+
+// A read-only view of an event table laid out like X and Xsim: record r (0 to Gn) holds n[r] + 1
+// finite positions, at positions + r * stride. n[r] = -1 is a record without events.
+struct EventTableView {
+    const double* positions = nullptr;
+    std::size_t stride = 0;
+    const std::int32_t* n = nullptr;
+    std::int32_t Gn = -1;
+};
+
+// The view of X (or Xsim) with the counts n and Gn of the state.
+EventTableView ViewOf(const Array2<double>& table, const Array1<std::int32_t>& n, std::int32_t Gn);
+
+// The distance grid: h[1..nh] ascending, h[nh] = Dmax (as hvector leaves it; h[0] is unused).
+struct GridView {
+    const double* h = nullptr;
+    std::int32_t nh = 0;
+};
+
+GridView GridOf(const AnalysisState& state);
+
+// How a call may share its distance classes among threads. With count 1 (the default) the call
+// runs on the calling thread only. With more, it starts that many worker threads for the classes
+// and the calling thread waits, calling whileWaiting (when set) every few milliseconds: a user
+// interface keeps painting. The simulation envelope, which is parallel already, uses 1.
+struct KernelThreads {
+    int count = 1;
+    std::function<void()> whileWaiting;
+};
+
+// The buffers of one caller (one per thread); what they hold is internal to the kernels.
+class KScratch {
+  public:
+    KScratch();
+    ~KScratch();
+    KScratch(KScratch&&) noexcept;
+    KScratch& operator=(KScratch&&) noexcept;
+
+    // The bidirectional kernel keeps a table of running counts per distinct position and record;
+    // above this many entries (the default holds 2^23) it takes the records in groups, at the
+    // cost of one more merge per group and class.
+    void LimitTable(std::size_t entries);
+
+    struct Buffers;
+    Buffers& buffers() { return *buffers_; }
+
+  private:
+    std::unique_ptr<Buffers> buffers_;
+};
+
+// Bidirectional model ("Bivariate-Bidirectional") on records 0 to Gn, all with events, Gn >= 1.
+// Writes ka[i * kaStride + t] (kaStride > nh) for i = 0..Gn and t = 0..nh: 0 at t = 0, else the K
+// estimate with record i as focal record (Ka after normalisation); and pooled[t] for t = 1..nh
+// (khat, or a row of simk). pooled[0] is not written.
+void BidirectionalK(const EventTableView& events, std::int32_t alen, const GridView& grid,
+                    KScratch& scratch, double* ka, std::size_t kaStride, double* pooled,
+                    const KernelThreads& threads = {});
+
+// One-sided models on records 0 and 1 (both with events): model kForward counts the pairs whose
+// record-1 event lies at or after the record-0 event, kBackward those strictly before; any other
+// model counts nothing. Writes counts[t] for t = 0..nh: 0 at t = 0, else the cumulative pair
+// count (row 0 of Ka); and k[t] for t = 1..nh (khat, or a row of simk). k[0] is not written.
+void OneSidedK(const EventTableView& events, std::int32_t alen, const GridView& grid,
+               std::int32_t model, KScratch& scratch, double* counts, double* k,
+               const KernelThreads& threads = {});
+
+} // namespace analysis

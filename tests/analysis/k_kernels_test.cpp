@@ -1,0 +1,180 @@
+// The fast kernels against the step-by-step oracle, bit for bit, on random event tables.
+
+#include "analysis/k_function.h"
+#include "analysis/k_kernels.h"
+#include "reference/event_tables.h"
+#include "reference/k_function.h"
+
+#include <cstring>
+#include <gtest/gtest.h>
+#include <random>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using analysis::AnalysisState;
+using analysis::KOptions;
+
+// The first element whose bits differ, or -1.
+std::int64_t firstDifference(const double* a, const double* b, std::size_t count) {
+    for (std::size_t k = 0; k < count; ++k)
+        if (std::memcmp(a + k, b + k, sizeof(double)) != 0)
+            return std::int64_t(k);
+    return -1;
+}
+
+void expectSameBits(const runtime::Array2<double>& fast, const runtime::Array2<double>& oracle,
+                    std::int32_t lastRow, const std::string& context) {
+    ASSERT_EQ(fast.Ubound2(), oracle.Ubound2()) << context;
+    const std::size_t count = (std::size_t(lastRow) + 1) * (std::size_t(fast.Ubound2()) + 1);
+    const std::int64_t k = firstDifference(fast.row(0), oracle.row(0), count);
+    EXPECT_EQ(k, -1) << context << " Ka element " << k << ": " << fast.row(0)[k] << " vs "
+                     << oracle.row(0)[k];
+}
+
+void expectSameBits(const runtime::Array1<double>& fast, const runtime::Array1<double>& oracle,
+                    const std::string& context) {
+    ASSERT_EQ(fast.Ubound(), oracle.Ubound()) << context;
+    const std::int64_t t = firstDifference(fast.data(), oracle.data(), fast.Count());
+    EXPECT_EQ(t, -1) << context << " khat(" << t << "): " << fast.data()[t] << " vs "
+                     << oracle.data()[t];
+}
+
+struct RandomCase {
+    AnalysisState state;
+    KOptions options;
+    std::string description;
+};
+
+// A random table the model accepts: records the model uses have events; the others may not.
+RandomCase drawCase(std::mt19937_64& random, std::int32_t model) {
+    const double steps[] = {1, 2, 0.3, 7};
+    reference::RandomRecordsSpec spec;
+    spec.records = std::uniform_int_distribution<std::int32_t>(2, 6)(random);
+    spec.alen = std::uniform_int_distribution<std::int32_t>(14, 90)(random);
+    spec.integerData = random() % 2 == 0;
+    spec.tieShare = (random() % 3) * 0.15;
+    spec.mostEvents = random() % 8 == 0 ? 300 : 60;
+    reference::Records records = reference::RandomRecords(spec, random);
+    const std::size_t used = model == analysis::kBidirectional ? records.size() : 2;
+    for (std::size_t i = 0; i < used; ++i)
+        if (records[i].empty())
+            records[i].push_back(spec.integerData ? double(random() % spec.alen) : 0.5);
+    RandomCase c{reference::StateWith(records, spec.alen),
+                 KOptions{steps[random() % 4], spec.integerData, model}, ""};
+    std::ostringstream text;
+    text << "model " << model << ", step " << c.options.step << ", alen " << spec.alen
+         << (spec.integerData ? ", integer" : ", real") << ", events";
+    for (const auto& events : records)
+        text << " " << events.size();
+    c.description = text.str();
+    return c;
+}
+
+void compareWithOracle(RandomCase& c) {
+    analysis::hvector(c.state, c.options);
+    AnalysisState oracle = c.state;
+    if (c.options.model == analysis::kBidirectional) {
+        analysis::do_kr(c.state);
+        reference::do_kr(oracle);
+        expectSameBits(c.state.Ka, oracle.Ka, c.state.Gn, c.description);
+    } else {
+        analysis::do_foreback(c.state, c.options);
+        reference::do_foreback(oracle, c.options.model);
+        expectSameBits(c.state.Ka, oracle.Ka, 0, c.description);
+    }
+    expectSameBits(c.state.khat, oracle.khat, c.description);
+}
+
+TEST(KKernels, MatchTheStepByStepEstimatorsBitForBit) {
+    std::mt19937_64 random(20240611);
+    const std::int32_t models[] = {analysis::kBidirectional, analysis::kForward,
+                                   analysis::kBackward};
+    for (int round = 0; round < 300; ++round) {
+        RandomCase c = drawCase(random, models[round % 3]);
+        SCOPED_TRACE(c.description);
+        compareWithOracle(c);
+        if (HasFailure())
+            return;
+    }
+}
+
+// The same comparison for the ways the observed run does not take on small tables: classes
+// shared among threads, records taken in groups, and positions given from another table (the
+// simulation's).
+TEST(KKernels, ThreadsGroupsAndOtherTablesChangeNoBit) {
+    std::mt19937_64 random(7);
+    for (int round = 0; round < 40; ++round) {
+        RandomCase c = drawCase(random, round % 2 == 0 ? analysis::kBidirectional
+                                                       : analysis::kForward + round % 3 % 2);
+        SCOPED_TRACE(c.description);
+        analysis::hvector(c.state, c.options);
+        AnalysisState& s = c.state;
+        // The positions go to Xsim; X keeps other values that must not be read.
+        s.Xsim = s.X;
+        for (std::int32_t i = 0; i <= s.Gn; ++i)
+            for (std::int32_t j = 0; j <= s.n(i); ++j)
+                s.X(i, j) = -1e9;
+        runtime::Array2<double> ka(s.Gn, s.nh), oracleKa(s.Gn, s.nh);
+        std::vector<double> pooled(s.nh + 1), oraclePooled(s.nh + 1);
+        analysis::KScratch scratch;
+        scratch.LimitTable(std::size_t(round % 4 + 1) * 40);
+        const analysis::KernelThreads threads{3, [] {}};
+        const auto view = analysis::ViewOf(s.Xsim, s.n, s.Gn);
+        if (c.options.model == analysis::kBidirectional) {
+            analysis::BidirectionalK(view, s.alen, analysis::GridOf(s), scratch, ka.row(0),
+                                     std::size_t(s.nh) + 1, pooled.data(), threads);
+            reference::KrFrom(s, s.Xsim, oracleKa, oraclePooled.data());
+            expectSameBits(ka, oracleKa, s.Gn, c.description);
+        } else {
+            analysis::OneSidedK(view, s.alen, analysis::GridOf(s), c.options.model, scratch,
+                                ka.row(0), pooled.data(), threads);
+            reference::ForebackFrom(s, s.Xsim, c.options.model, oracleKa, oraclePooled.data());
+            expectSameBits(ka, oracleKa, 0, c.description);
+        }
+        EXPECT_EQ(firstDifference(pooled.data() + 1, oraclePooled.data() + 1, s.nh), -1);
+        if (HasFailure())
+            return;
+    }
+}
+
+// Positions where the edge weight and the class limits are decided by a hair: signed zeros, the
+// ends and the middle of the record, limits hit exactly, events before and after the period.
+TEST(KKernels, MatchTheOracleOnBorderlinePositions) {
+    const reference::Records tables[] = {
+        {{-0.0, 3, 10}, {0.0, 7, 10}, {5, 5, -0.0}},
+        {{0, 5, 10}, {5, 10, 0}},
+        {{-2, 12, 4.5}, {-2, 12, 5.5}, {2.5, 7.5, 5}},
+        {{0.3, 0.6, 4.8}, {0, 0.9, 5.1}},
+    };
+    for (const auto& records : tables)
+        for (std::int32_t model :
+             {analysis::kBidirectional, analysis::kForward, analysis::kBackward})
+            for (double step : {1.0, 0.3, 2.5})
+                for (bool integerData : {false, true}) {
+                    RandomCase c{reference::StateWith(records, 10),
+                                 KOptions{step, integerData, model},
+                                 "model " + std::to_string(model) + ", step " +
+                                     std::to_string(step) + (integerData ? ", integer" : "")};
+                    SCOPED_TRACE(c.description);
+                    compareWithOracle(c);
+                }
+}
+
+TEST(KKernels, AScratchServesCallsOfEverySize) {
+    analysis::KScratch scratch;
+    for (std::int32_t count : {200, 3, 50}) {
+        AnalysisState s =
+            reference::StateWith(reference::UniformRecords(3, count, 60, false, count), 60);
+        analysis::hvector(s, KOptions{1.0, false, analysis::kBidirectional});
+        AnalysisState oracle = s;
+        std::vector<double> pooled(s.nh + 1);
+        analysis::BidirectionalK(analysis::ViewOf(s.X, s.n, s.Gn), s.alen, analysis::GridOf(s),
+                                 scratch, s.Ka.row(0), std::size_t(s.nh) + 1, pooled.data());
+        reference::do_kr(oracle);
+        expectSameBits(s.Ka, oracle.Ka, s.Gn, std::to_string(count) + " events");
+    }
+}
+
+} // namespace

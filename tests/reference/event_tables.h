@@ -1,0 +1,36 @@
+#pragma once
+
+// Event tables made in code, for the tests and the benchmarks of the estimators.
+
+#include "analysis/state.h"
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+namespace reference {
+
+using Records = std::vector<std::vector<double>>;
+
+// A state holding these records (positions from the lower end) with the record length alen,
+// as the data file reader would leave it; names "R1", "R2", ...
+analysis::AnalysisState StateWith(const Records& records, std::int32_t alen);
+
+// How random records are drawn.
+struct RandomRecordsSpec {
+    std::int32_t records = 2;
+    std::int32_t alen = 100;
+    std::int32_t mostEvents = 300; // events per record: 0 to this, mostly few
+    std::int32_t fewestEvents = 0;
+    bool integerData = false;  // whole positions, many ties
+    double outsideShare = 0.1; // share of events before the start or after the end
+    double tieShare = 0.1;     // share of events placed on an earlier event's position
+};
+
+Records RandomRecords(const RandomRecordsSpec& spec, std::mt19937_64& random);
+
+// count events per record, uniform over [0, alen) (whole numbers when integerData).
+Records UniformRecords(std::int32_t records, std::int32_t count, double alen, bool integerData,
+                       std::uint64_t seed);
+
+} // namespace reference
