@@ -5,6 +5,7 @@
 #include "framework/window.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace ui {
 
@@ -81,6 +82,10 @@ class Window1 : public framework::Window, public analysis::AnalysisState {
 
   private:
     void createControl(const ControlDesign& design);
+
+    // The model whose K table the results table holds, on the current grid and records; none
+    // after a load, a smoother run or a model that writes no rows. Simulations need that table.
+    std::optional<std::int32_t> kTableModel_;
 };
 
 namespace shared {

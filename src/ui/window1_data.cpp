@@ -30,6 +30,7 @@ void Window1::ReadData() {
         return;
     }
     ControlByName<framework::Listbox>("OutBox").DeleteAllRows();
+    kTableModel_.reset();
     for (const std::string& row : result.logRows) {
         ControlByName<framework::Listbox>("ListBox1").AddRow(row);
         runtime::RuntimeBackgroundTask();
