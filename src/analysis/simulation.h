@@ -1,0 +1,69 @@
+#pragma once
+
+// The simulations of the envelope run: every simulation rebuilds the event table with the
+// checked randomization method and estimates the chosen model's pooled K from it. They run in
+// parallel on all cores; simulation s draws only from RandomStream(seed, s), so a run gives the
+// same table whatever the number of threads.
+
+#include "analysis/distance_grid.h"
+#include "analysis/k_kernels.h"
+#include "analysis/randomize.h"
+#include "analysis/state.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace analysis {
+
+// What the window gives a run, read once before it starts.
+struct SimulationRequest {
+    RandomizationOptions randomization;
+    std::int32_t model = kBidirectional;
+    std::string nsimText; // "Number simulations:" as typed
+    std::string ciText;   // "Confidence envelope:" as typed
+    // The results table holds the K table of this model on the loaded records and the current
+    // grid; the envelope is written beside it.
+    bool kTableReady = false;
+};
+
+// Runs whose simulated values (simulations times classes) exceed this are refused.
+inline constexpr double kMostSimulatedValues = 100'000'000;
+
+// The one sentence that refuses the run, or nothing when it may go ahead. Checked before
+// anything changes, in the order a user meets the options: the records to randomize, the
+// method, the K table, the model, the number of simulations, the confidence, the memory, the
+// shuffle conditions and the intensity.
+std::optional<std::string> SimulationRefusal(const AnalysisState& state,
+                                             const SimulationRequest& request);
+
+// The number of simulations and the confidence of a request that SimulationRefusal accepted.
+std::int32_t SimulationCount(const std::string& nsimText);
+double ConfidenceValue(const std::string& ciText);
+
+// A run that SimulationRefusal accepted.
+struct SimulationRun {
+    RandomizationOptions randomization;
+    std::int32_t model = kBidirectional;
+    std::int32_t nsim = 1;
+    std::uint64_t seed = 0;   // drawn once per run; simulation s draws from RandomStream(seed, s)
+    std::int32_t workers = 0; // threads to use; 0: one per hardware thread
+};
+
+// Told, on the calling thread, how many simulations are done.
+using SimulationProgress = std::function<void(std::int32_t done)>;
+
+// Runs simulations 1 to nsim: simk gets the bounds (nsim, nh) and row s the pooled K of
+// simulation s. Afterwards the state is as a one-by-one run leaves it: nsim set, s = nsim + 1,
+// Xsim and Ka hold the last simulation's positions and estimates, khat(1..nh) = 0. The calling
+// thread takes part in the work and keeps the user interface painted.
+void do_sim(AnalysisState& state, const SimulationRun& run,
+            const SimulationProgress& progress = {});
+
+// The estimator of one simulation on the state's own Xsim: writes row s of simk and Ka as the
+// observed estimators do ("Bivariate-Bidirectional"; the one-sided models also zero khat).
+void do_kr_sim(AnalysisState& state);
+void do_foreback_sim(AnalysisState& state, std::int32_t model);
+
+} // namespace analysis
