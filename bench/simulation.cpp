@@ -1,0 +1,92 @@
+// The simulation envelope beside the step-by-step reference: the default run (200 simulations,
+// confidence 95, circular shift of every record), simulations, sort and envelope.
+
+#include "analysis/simulation.h"
+
+#include "analysis/envelope.h"
+#include "reference/event_tables.h"
+#include "reference/k_function.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using analysis::AnalysisState;
+
+struct Workload {
+    std::int32_t records;
+    std::int32_t events;
+    std::int32_t alen;
+    double step;
+    bool integerData;
+};
+
+// Ten integer records of 1,000 events over 1,000 units, step 1: 501 classes.
+constexpr Workload kManyRecords{10, 1000, 1000, 1, true};
+// Two real records of 100 events over 500 units, step 1: 250 classes.
+constexpr Workload kShortRecords{2, 100, 500, 1, false};
+
+constexpr std::int32_t kSimulations = 200;
+constexpr double kConfidence = 95;
+
+AnalysisState prepared(const Workload& w) {
+    AnalysisState state = reference::StateWith(
+        reference::UniformRecords(w.records, w.events, w.alen, w.integerData, 42), w.alen);
+    analysis::hvector(state, analysis::KOptions{w.step, w.integerData, analysis::kBidirectional});
+    return state;
+}
+
+analysis::RandomizationOptions circularShiftOfEveryRecord(const Workload& w) {
+    analysis::RandomizationOptions options;
+    options.circular = options.record1 = options.records2 = true;
+    options.integerData = w.integerData;
+    return options;
+}
+
+void report(benchmark::State& run, const AnalysisState& state, std::int32_t simulations) {
+    run.counters["classes"] = state.nh;
+    run.counters["simulations"] = simulations;
+}
+
+// The whole run as "Run simulations" makes it, on every core.
+void fastRun(benchmark::State& run, Workload w) {
+    AnalysisState state = prepared(w);
+    const analysis::SimulationRun options{circularShiftOfEveryRecord(w), analysis::kBidirectional,
+                                          kSimulations, 2024};
+    for (auto _ : run) {
+        analysis::do_sim(state, options);
+        analysis::sortsims(state, kSimulations);
+        benchmark::DoNotOptimize(
+            analysis::EnvelopeValues(state, analysis::EnvelopeRanksFor(kConfidence, kSimulations),
+                                     analysis::kBidirectional));
+    }
+    report(run, state, kSimulations);
+}
+
+// One simulation at a time, step by step: its positions, then the literal pair loop.
+void referenceSimulations(benchmark::State& run, Workload w, std::int32_t simulations) {
+    AnalysisState state = prepared(w);
+    const auto options = circularShiftOfEveryRecord(w);
+    analysis::Array1<std::int32_t> pool(state.alen - 1);
+    std::vector<double> pooled(std::size_t(state.nh) + 1);
+    for (auto _ : run)
+        for (std::int32_t s = 1; s <= simulations; ++s) {
+            runtime::RandomStream stream(2024, std::uint64_t(s));
+            analysis::RandomizeRecords(state, options, stream, state.Xsim, pool);
+            reference::KrFrom(state, state.Xsim, state.Ka, pooled.data());
+        }
+    report(run, state, simulations);
+}
+
+constexpr auto kMs = benchmark::kMillisecond;
+
+BENCHMARK_CAPTURE(fastRun, a_10x1000_integer, kManyRecords)->Unit(kMs)->UseRealTime();
+BENCHMARK_CAPTURE(referenceSimulations, a_10x1000_integer_2_simulations, kManyRecords, 2)
+    ->Unit(kMs)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(fastRun, c_2x100_real, kShortRecords)->Unit(kMs)->UseRealTime();
+BENCHMARK_CAPTURE(referenceSimulations, c_2x100_real_200_simulations, kShortRecords, kSimulations)
+    ->Unit(kMs)
+    ->Iterations(3);
+
+} // namespace
