@@ -137,7 +137,7 @@ std::optional<std::string> SimulationRefusal(const AnalysisState& state,
                                              const SimulationRequest& request) {
     const RandomizationOptions& options = request.randomization;
     if (!options.record1 && !options.records2)
-        return "First select a record(s) to randomize.";
+        return kNoRecordToRandomize;
     if (!options.circular && !options.random && !options.shuffle)
         return "First select a randomization method.";
     if (auto refusal = settingsRefusal(state, request))

@@ -28,6 +28,9 @@ struct SimulationRequest {
     bool kTableReady = false;
 };
 
+// The refusal of a run that randomizes no record.
+inline constexpr const char* kNoRecordToRandomize = "First select a record(s) to randomize.";
+
 // Runs whose simulated values (simulations times classes) exceed this are refused.
 inline constexpr double kMostSimulatedValues = 100'000'000;
 

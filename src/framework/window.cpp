@@ -70,6 +70,10 @@ class Window::Frame : public QMainWindow {
 
   protected:
     void closeEvent(QCloseEvent* event) override {
+        if (AtEventBoundary([this] { return owner_.CancelClose(); })) {
+            event->ignore();
+            return;
+        }
         event->accept();
         AtEventBoundary([this] { owner_.Close(); });
     }

@@ -77,6 +77,8 @@ class Window : public PropertyTarget {
     void Show();
     void Close();
     bool IsClosed() const { return closed_; }
+    // Asked when the user closes the window with its close box; True keeps it open.
+    virtual bool CancelClose() { return false; }
 
     QMainWindow& Widget() const { return *widget_; }
     QWidget& Content() const { return *content_; }

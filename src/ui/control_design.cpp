@@ -108,6 +108,11 @@ void listbox(Entries& add, const ControlDesign& d) {
     noDataBinding(add);
 }
 
+void progressBar(Entries& add, const ControlDesign& d) {
+    add("Value", d.value)("Maximum", d.maximum)("Enabled", d.enabled)("Visible", true)(
+        "HelpTag", "")("AutoDeactivate", true);
+}
+
 } // namespace
 
 PropertyList DesignProperties(const ControlDesign& design) {
@@ -134,6 +139,9 @@ PropertyList DesignProperties(const ControlDesign& design) {
         break;
     case ControlKind::Listbox:
         listbox(add, design);
+        break;
+    case ControlKind::ProgressBar:
+        progressBar(add, design);
         break;
     }
     add("InitialParent", design.group);

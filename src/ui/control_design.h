@@ -15,7 +15,8 @@ enum class ControlKind {
     PopupMenu,
     PushButton,
     CheckBox,
-    Listbox
+    Listbox,
+    ProgressBar
 };
 
 // The properties that set a list apart from its class.
@@ -53,6 +54,8 @@ struct ControlDesign {
     std::int32_t alignment = 0;    // EditField
     bool useFocusRing = false;     // EditField
     ListDesign list{};             // Listbox
+    std::int32_t value = 0;        // ProgressBar
+    std::int32_t maximum = 100;    // ProgressBar
 };
 
 // The design properties of the control in its class's order: the twelve common entries, the

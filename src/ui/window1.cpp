@@ -100,6 +100,8 @@ const char* controlClassName(ControlKind kind) {
         return "CheckBox";
     case ControlKind::Listbox:
         return "Listbox";
+    case ControlKind::ProgressBar:
+        return "ProgressBar";
     }
     return "";
 }

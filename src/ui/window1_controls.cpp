@@ -2,6 +2,7 @@
 
 #include "framework/button_controls.h"
 #include "framework/listbox.h"
+#include "framework/picture_controls.h"
 #include "framework/text_controls.h"
 #include "ui/window1_design.h"
 
@@ -150,6 +151,8 @@ std::unique_ptr<framework::RectControl> makeControl(ControlKind kind) {
         return std::make_unique<framework::CheckBox>();
     case K::Listbox:
         return std::make_unique<framework::Listbox>();
+    case K::ProgressBar:
+        return std::make_unique<framework::ProgressBar>();
     }
     return nullptr;
 }
