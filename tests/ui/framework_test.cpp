@@ -306,6 +306,22 @@ TEST_F(FrameworkWindow, ListRowsReachTheViewInOneBatch) {
     EXPECT_EQ(list.View().model()->data(list.View().model()->index(999, 0)).toString(), "999");
 }
 
+TEST_F(FrameworkWindow, ListRowsCanBeAddedInOneStep) {
+    auto& list = Add<framework::Listbox>("List", QRect(10, 10, 200, 100));
+    list.SetColumnCount(2);
+    list.AddRow("first");
+    list.AddRows({{"a", "1"}, {"b"}});
+    EXPECT_EQ(list.ListCount(), 3);
+    EXPECT_EQ(list.Cell(1, 1), "1");
+    EXPECT_EQ(list.Cell(2, 1), "") << "a short row reads empty beyond its cells";
+    EXPECT_THROW(list.AddRows({{"c"}, {"d", "2", "3"}}), runtime::OutOfBoundsException);
+    EXPECT_EQ(list.ListCount(), 3) << "a refused batch adds no row";
+    HandlePendingEvents();
+    const QAbstractItemModel& model = *list.View().model();
+    EXPECT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(model.data(model.index(1, 1)).toString(), "1");
+}
+
 TEST_F(FrameworkWindow, ClickingAHeadingSortsNothing) {
     auto& list = Add<framework::Listbox>("List", QRect(10, 10, 200, 100));
     list.SetHasHeading(true);
