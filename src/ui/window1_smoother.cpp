@@ -26,6 +26,7 @@ void Window1::smoother_Action() {
         analysis::smoother_Action(*this, runtime::Val(windowText), runtime::Val(stepText));
     ReplaceTable(ControlByName<framework::Listbox>("OutBox"), table.headings,
                  CellTexts(table.cells));
+    kTableModel_.reset();
     ControlByName<framework::PushButton>("EnvK12").SetEnabled(false);
 }
 
