@@ -43,6 +43,7 @@ TEST_F(RandomizationOptions, ClickingAMethodUnchecksTheOthers) {
         {{"Shuffle_Box"}, {"Shuffle_Box"}, false},
         {{"Circle_Box"}, {}, false}, // the checked box: no method is left
         {{"Random_Box", "Random_Box"}, {}, false},
+        {{"Circle_Box", "Circle_Box", "Circle_Box"}, {}, false},
         {{"Random_Box", "Circle_Box"}, {"Circle_Box"}, false},
         {{"Circle_Box", "Shuffle_Box", "Random_Box"}, {"Random_Box"}, true},
         {{"Random_Box", "Shuffle_Box"}, {"Shuffle_Box"}, false},
