@@ -188,6 +188,21 @@ TEST_F(FrameworkWindow, CheckBoxClickRunsMouseDownThenTogglesThenAction) {
     EXPECT_EQ(calls.size(), 2U) << "setting the value in code raises nothing";
 }
 
+// A box checked by its design State toggles on every click, like any other.
+TEST_F(FrameworkWindow, CheckBoxCheckedByItsStateTogglesOnEachClick) {
+    auto& box = Add<framework::CheckBox>("Box");
+    box.ApplyProperty({"State", std::int32_t{1}});
+    EXPECT_TRUE(box.Value());
+    std::vector<bool> values;
+    for (int click = 0; click < 4; ++click) {
+        Click(box);
+        values.push_back(box.Value());
+    }
+    EXPECT_EQ(values, (std::vector<bool>{false, true, false, true}));
+    box.ApplyProperty({"State", std::int32_t{0}});
+    EXPECT_FALSE(box.Value());
+}
+
 TEST_F(FrameworkWindow, MouseDownReturningTrueKeepsTheClickAndSendsMouseUp) {
     auto& box = Add<framework::CheckBox>("Box");
     std::vector<std::pair<int, int>> ups;
