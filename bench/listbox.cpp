@@ -1,16 +1,13 @@
-// The results table with 100,000 rows of 11 columns: filling it as the analyses do (a row,
-// then its cells) with the view attached, and copying it all as "Copy" does.
+// The results table with 100,000 rows of 11 columns: filling it a row, then its cells at a time
+// or all rows in one step, with the view attached, and copying it all as "Copy" does.
 
 #include "framework/listbox.h"
 
-#include "app/application.h"
-#include "framework/dialogs.h"
-#include "framework/event_loop.h"
+#include "offscreen_application.h"
 #include "runtime/background.h"
 #include "runtime/text.h"
-#include "ui/window1.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <benchmark/benchmark.h>
 #include <vector>
 
@@ -18,22 +15,6 @@ namespace {
 
 constexpr int kRows = 100'000;
 constexpr int kColumns = 11;
-
-// The real application, started once, offscreen.
-ui::Window1& mainWindow() {
-    static ui::Window1* window = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "bench_listbox";
-        static char* argv[] = {name, nullptr};
-        framework::RuntimeInit(argc, argv, {"Tolvex", "bench"});
-        framework::SetDialogHost(std::make_unique<framework::ScriptedDialogHost>());
-        app::initialize();
-        framework::_RunFrameworkInitialization(framework::Delegate::Action(app::_Startup));
-        return &ui::shared::Window1();
-    }();
-    return *window;
-}
 
 // Cell texts as the analyses write them: numbers in the one text form.
 const std::vector<std::string>& cellTexts() {
@@ -61,7 +42,7 @@ void fill(framework::Listbox& table) {
 }
 
 void BM_FillTable(benchmark::State& state) {
-    auto& table = mainWindow().ControlByName<framework::Listbox>("OutBox");
+    auto& table = bench_support::OffscreenMainWindow().ControlByName<framework::Listbox>("OutBox");
     cellTexts();
     for (auto _ : state)
         fill(table);
@@ -69,8 +50,27 @@ void BM_FillTable(benchmark::State& state) {
 }
 BENCHMARK(BM_FillTable)->Unit(benchmark::kMillisecond);
 
+// The same table handed over in one step (Listbox::AddRows); making the rows is timed too.
+void BM_FillTableInOneStep(benchmark::State& state) {
+    auto& table = bench_support::OffscreenMainWindow().ControlByName<framework::Listbox>("OutBox");
+    const auto& texts = cellTexts();
+    for (auto _ : state) {
+        std::vector<std::vector<std::string>> rows(kRows);
+        for (int row = 0; row < kRows; ++row) {
+            rows[row].push_back(std::to_string(row));
+            rows[row].insert(rows[row].end(), kColumns - 1, texts[static_cast<std::size_t>(row)]);
+        }
+        table.DeleteAllRows();
+        table.SetColumnCount(kColumns);
+        table.AddRows(std::move(rows));
+        QCoreApplication::processEvents(); // the view learns of the rows
+    }
+    state.SetItemsProcessed(state.iterations() * kRows * kColumns);
+}
+BENCHMARK(BM_FillTableInOneStep)->Unit(benchmark::kMillisecond);
+
 void BM_CopyTable(benchmark::State& state) {
-    ui::Window1& window = mainWindow();
+    ui::Window1& window = bench_support::OffscreenMainWindow();
     fill(window.ControlByName<framework::Listbox>("OutBox"));
     for (auto _ : state)
         window._EditCopy_Action();
@@ -79,7 +79,7 @@ void BM_CopyTable(benchmark::State& state) {
 BENCHMARK(BM_CopyTable)->Unit(benchmark::kMillisecond);
 
 void BM_FillAndCopyTable(benchmark::State& state) {
-    ui::Window1& window = mainWindow();
+    ui::Window1& window = bench_support::OffscreenMainWindow();
     auto& table = window.ControlByName<framework::Listbox>("OutBox");
     cellTexts();
     for (auto _ : state) {

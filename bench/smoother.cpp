@@ -1,13 +1,18 @@
-// The smoother's "Run": the fast analysis beside the step-by-step reference. The literal loops
+// The smoother's "Run": the fast analysis, alone and as the window runs it, beside the
+// step-by-step reference. The literal loops
 // visit every event and every smoothing term at every grid position of every record, so their
 // work is positions x records x (events + terms); each benchmark reports its time per unit of
 // that work ("per_literal_step"), which makes the two comparable across case sizes.
 
 #include "analysis/smoother.h"
 
+#include "framework/listbox.h"
+#include "framework/text_controls.h"
+#include "offscreen_application.h"
 #include "reference/smoother.h"
 #include "runtime/text.h"
 
+#include <QCoreApplication>
 #include <benchmark/benchmark.h>
 #include <random>
 #include <string>
@@ -92,6 +97,24 @@ void BM_CellTexts_Issue(benchmark::State& bench) {
         benchmark::DoNotOptimize(cellTexts(table));
 }
 BENCHMARK(BM_CellTexts_Issue)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The window's "Run" as the user meets it: the fields read, the table computed, every cell
+// formatted, the results table replaced and its rows handed to the view.
+void BM_WindowRun_Issue(benchmark::State& bench) {
+    ui::Window1& window = bench_support::OffscreenMainWindow();
+    static_cast<analysis::AnalysisState&>(window) = stateFor(kIssue);
+    window.ControlByName<framework::EditField>("WinBox").SetText(runtime::Str(kIssue.win));
+    window.ControlByName<framework::EditField>("IntBox").SetText(runtime::Str(kIssue.step));
+    auto& table = window.ControlByName<framework::Listbox>("OutBox");
+    for (auto _ : bench) {
+        window.smoother_Action();
+        QCoreApplication::processEvents(); // the view learns of the rows
+    }
+    if (table.ListCount() != kIssue.alen || table.ColumnCount() != kIssue.records + 1)
+        bench.SkipWithError("the run did not fill the table");
+    countLiteralSteps(bench, kIssue);
+}
+BENCHMARK(BM_WindowRun_Issue)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Fast_Tenth(benchmark::State& bench) {
     runSmoother(bench, kTenth, analysis::smoother_Action);

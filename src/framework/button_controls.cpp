@@ -75,6 +75,19 @@ class CheckBoxWidget : public detail::Bridged<QCheckBox> {
     }
 };
 
+// State counts 0 unchecked, 1 checked, 2 mixed. Qt's 1 is the mixed state, which would also
+// make the box cycle through three states on clicks.
+Qt::CheckState checkState(std::int32_t state) {
+    switch (state) {
+    case 1:
+        return Qt::Checked;
+    case 2:
+        return Qt::PartiallyChecked;
+    default:
+        return Qt::Unchecked;
+    }
+}
+
 } // namespace
 
 // --- ButtonControl ---
@@ -148,7 +161,7 @@ void CheckBox::ApplyProperty(const Property& property) {
     if (property.name == "Value")
         SetValue(std::get<bool>(property.value));
     else if (property.name == "State")
-        box().setCheckState(static_cast<Qt::CheckState>(std::get<std::int32_t>(property.value)));
+        box().setCheckState(checkState(std::get<std::int32_t>(property.value)));
     else
         ButtonControl::ApplyProperty(property);
 }

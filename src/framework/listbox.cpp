@@ -67,6 +67,14 @@ void Listbox::AddRow(const std::string& text) {
     model_->AddRow(text);
 }
 
+void Listbox::AddRows(std::vector<std::vector<std::string>> rows) {
+    for (const auto& cells : rows)
+        if (cells.size() > static_cast<std::size_t>(model_->Columns()))
+            throw runtime::OutOfBoundsException("The list " + Name() + " has no column " +
+                                                std::to_string(model_->Columns()) + ".");
+    model_->AddRows(std::move(rows));
+}
+
 void Listbox::DeleteAllRows() {
     model_->RemoveAllRows();
 }

@@ -27,6 +27,10 @@ class Listbox : public RectControl {
 
     // A new last row with the text in column 0.
     void AddRow(const std::string& text);
+    // New last rows in one step, each holding its cells from column 0 on: the way to fill a
+    // large table fast. A row with more cells than the list has columns is refused
+    // (OutOfBoundsException) before any row is added.
+    void AddRows(std::vector<std::vector<std::string>> rows);
     // Removes every row; the headings stay.
     void DeleteAllRows();
     // The reference stays valid until the list changes.

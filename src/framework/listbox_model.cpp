@@ -4,6 +4,7 @@
 
 #include <QMetaObject>
 #include <algorithm>
+#include <iterator>
 
 namespace framework::detail {
 
@@ -24,6 +25,15 @@ void ListboxModel::AddRow(std::string firstCell) {
     row.reserve(static_cast<std::size_t>(columns_));
     row.push_back(std::move(firstCell));
     rows_.push_back(std::move(row));
+    schedulePublish();
+}
+
+void ListboxModel::AddRows(std::vector<std::vector<std::string>> rows) {
+    if (rows_.empty())
+        rows_ = std::move(rows);
+    else
+        rows_.insert(rows_.end(), std::make_move_iterator(rows.begin()),
+                     std::make_move_iterator(rows.end()));
     schedulePublish();
 }
 

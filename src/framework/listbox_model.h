@@ -19,6 +19,7 @@ class ListboxModel : public QAbstractTableModel {
     void SetColumns(std::int32_t columns);
 
     void AddRow(std::string firstCell);
+    void AddRows(std::vector<std::vector<std::string>> rows);
     void RemoveAllRows();
     const std::string& Cell(std::int32_t row, std::int32_t column) const;
     void SetCell(std::int32_t row, std::int32_t column, std::string text);

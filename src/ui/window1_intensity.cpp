@@ -1,11 +1,39 @@
-// Loading an intensity file. Empty until it is built.
+// Loading an intensity file for weighted random placement.
 
+#include "analysis/intensity.h"
+#include "framework/dialogs.h"
+#include "framework/listbox.h"
+#include "framework/text_controls.h"
 #include "ui/window1.h"
 
 namespace ui {
 
-void Window1::Intensity_button_Action() {}
+void Window1::Intensity_button_Action() {
+    ReadIntensity();
+}
 
-void Window1::ReadIntensity() {}
+// Asks for an intensity file and reads one weight per unit of the record length. A cancel logs
+// "No 'Intensity' file opened" and changes nothing else; a refused file logs its path, shows why
+// and keeps the intensity in force. A file that ends before the record does is still used, its
+// missing units weighing nothing, after the user has been told.
+void Window1::ReadIntensity() {
+    framework::OpenDialog dialog;
+    dialog.SetTitle("Select a tab delimited text file");
+    const std::optional<runtime::FolderItem> file = dialog.ShowModal();
+    auto& log = ControlByName<framework::Listbox>("ListBox1");
+    if (!file) {
+        log.AddRow("No 'Intensity' file opened");
+        return;
+    }
+    log.AddRow(file->AbsolutePath());
+    const analysis::ReadIntensityResult result = analysis::ReadIntensity(*this, *file);
+    if (!result.Loaded()) {
+        framework::MsgBox(*result.refusal);
+        return;
+    }
+    if (!result.coversRecord)
+        framework::MsgBox(analysis::kIntensityTooShort);
+    ControlByName<framework::StaticText>("Intensity_text").SetText(file->Name());
+}
 
 } // namespace ui

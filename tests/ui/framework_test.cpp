@@ -188,6 +188,21 @@ TEST_F(FrameworkWindow, CheckBoxClickRunsMouseDownThenTogglesThenAction) {
     EXPECT_EQ(calls.size(), 2U) << "setting the value in code raises nothing";
 }
 
+// A box checked by its design State toggles on every click, like any other.
+TEST_F(FrameworkWindow, CheckBoxCheckedByItsStateTogglesOnEachClick) {
+    auto& box = Add<framework::CheckBox>("Box");
+    box.ApplyProperty({"State", std::int32_t{1}});
+    EXPECT_TRUE(box.Value());
+    std::vector<bool> values;
+    for (int click = 0; click < 4; ++click) {
+        Click(box);
+        values.push_back(box.Value());
+    }
+    EXPECT_EQ(values, (std::vector<bool>{false, true, false, true}));
+    box.ApplyProperty({"State", std::int32_t{0}});
+    EXPECT_FALSE(box.Value());
+}
+
 TEST_F(FrameworkWindow, MouseDownReturningTrueKeepsTheClickAndSendsMouseUp) {
     auto& box = Add<framework::CheckBox>("Box");
     std::vector<std::pair<int, int>> ups;
@@ -304,6 +319,22 @@ TEST_F(FrameworkWindow, ListRowsReachTheViewInOneBatch) {
     HandlePendingEvents();
     EXPECT_EQ(list.View().model()->rowCount(), 1000);
     EXPECT_EQ(list.View().model()->data(list.View().model()->index(999, 0)).toString(), "999");
+}
+
+TEST_F(FrameworkWindow, ListRowsCanBeAddedInOneStep) {
+    auto& list = Add<framework::Listbox>("List", QRect(10, 10, 200, 100));
+    list.SetColumnCount(2);
+    list.AddRow("first");
+    list.AddRows({{"a", "1"}, {"b"}});
+    EXPECT_EQ(list.ListCount(), 3);
+    EXPECT_EQ(list.Cell(1, 1), "1");
+    EXPECT_EQ(list.Cell(2, 1), "") << "a short row reads empty beyond its cells";
+    EXPECT_THROW(list.AddRows({{"c"}, {"d", "2", "3"}}), runtime::OutOfBoundsException);
+    EXPECT_EQ(list.ListCount(), 3) << "a refused batch adds no row";
+    HandlePendingEvents();
+    const QAbstractItemModel& model = *list.View().model();
+    EXPECT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(model.data(model.index(1, 1)).toString(), "1");
 }
 
 TEST_F(FrameworkWindow, ClickingAHeadingSortsNothing) {

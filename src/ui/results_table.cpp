@@ -1,0 +1,53 @@
+#include "ui/results_table.h"
+
+#include "analysis/parallel.h"
+#include "runtime/text.h"
+
+#include <algorithm>
+
+namespace ui {
+
+namespace {
+
+// Large enough that a chunk outweighs handing it out, small enough to keep the window painted
+// and every core busy to the end.
+constexpr std::int64_t kRowsPerChunk = 2048;
+
+using Rows = std::vector<std::vector<std::string>>;
+
+void formatRows(const runtime::Array2<double>& cells, std::int64_t first, std::int64_t end,
+                Rows& rows) {
+    const auto columnCount = static_cast<std::size_t>(cells.Ubound2() + 1);
+    for (std::int64_t r = first; r < end; ++r) {
+        const double* numbers = cells.row(static_cast<std::int32_t>(r));
+        std::vector<std::string>& texts = rows[static_cast<std::size_t>(r)];
+        texts.reserve(columnCount);
+        for (std::size_t c = 0; c < columnCount; ++c)
+            texts.push_back(runtime::Str(numbers[c]));
+    }
+}
+
+} // namespace
+
+Rows CellTexts(const runtime::Array2<double>& cells) {
+    const std::int64_t rowCount = std::int64_t(cells.Ubound1()) + 1;
+    Rows rows(static_cast<std::size_t>(rowCount));
+    const std::int64_t chunkCount = (rowCount + kRowsPerChunk - 1) / kRowsPerChunk;
+    // Each chunk writes its own rows only.
+    analysis::RunChunks(
+        chunkCount, analysis::WorkerCount(chunkCount), [&](std::int64_t chunk, std::int32_t) {
+            const std::int64_t first = chunk * kRowsPerChunk;
+            formatRows(cells, first, std::min(first + kRowsPerChunk, rowCount), rows);
+        });
+    return rows;
+}
+
+void ReplaceTable(framework::Listbox& table, const std::vector<std::string>& headings, Rows rows) {
+    table.DeleteAllRows();
+    table.SetColumnCount(static_cast<std::int32_t>(headings.size()));
+    for (std::size_t c = 0; c < headings.size(); ++c)
+        table.SetHeading(static_cast<std::int32_t>(c), headings[c]);
+    table.AddRows(std::move(rows));
+}
+
+} // namespace ui

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "framework/listbox.h"
+#include "runtime/array.h"
+
+#include <string>
+#include <vector>
+
+namespace ui {
+
+// The text of every cell, row by row, each in the one text form of a number (runtime::Str).
+// The rows are formatted on every core: a table of a million numbers takes a noticeable time
+// on one.
+std::vector<std::vector<std::string>> CellTexts(const runtime::Array2<double>& cells);
+
+// Replaces everything the results table holds: its rows, its column count (one column per
+// heading) and its headings.
+void ReplaceTable(framework::Listbox& table, const std::vector<std::string>& headings,
+                  std::vector<std::vector<std::string>> rows);
+
+} // namespace ui
