@@ -48,11 +48,11 @@ void report(benchmark::State& run, const AnalysisState& state, std::int32_t simu
     run.counters["simulations"] = simulations;
 }
 
-// The whole run as "Run simulations" makes it, on every core.
-void fastRun(benchmark::State& run, Workload w) {
+// The whole run as "Run simulations" makes it, on every core (workers 0) or on fewer.
+void fastRun(benchmark::State& run, Workload w, std::int32_t workers) {
     AnalysisState state = prepared(w);
     const analysis::SimulationRun options{circularShiftOfEveryRecord(w), analysis::kBidirectional,
-                                          kSimulations, 2024};
+                                          kSimulations, 2024, workers};
     for (auto _ : run) {
         analysis::do_sim(state, options);
         analysis::sortsims(state, kSimulations);
@@ -80,11 +80,13 @@ void referenceSimulations(benchmark::State& run, Workload w, std::int32_t simula
 
 constexpr auto kMs = benchmark::kMillisecond;
 
-BENCHMARK_CAPTURE(fastRun, a_10x1000_integer, kManyRecords)->Unit(kMs)->UseRealTime();
+BENCHMARK_CAPTURE(fastRun, a_10x1000_integer, kManyRecords, 0)->Unit(kMs)->UseRealTime();
+BENCHMARK_CAPTURE(fastRun, a_10x1000_integer_one_thread, kManyRecords, 1)->Unit(kMs)->UseRealTime();
 BENCHMARK_CAPTURE(referenceSimulations, a_10x1000_integer_2_simulations, kManyRecords, 2)
     ->Unit(kMs)
     ->Iterations(1);
-BENCHMARK_CAPTURE(fastRun, c_2x100_real, kShortRecords)->Unit(kMs)->UseRealTime();
+BENCHMARK_CAPTURE(fastRun, c_2x100_real, kShortRecords, 0)->Unit(kMs)->UseRealTime();
+BENCHMARK_CAPTURE(fastRun, c_2x100_real_one_thread, kShortRecords, 1)->Unit(kMs)->UseRealTime();
 BENCHMARK_CAPTURE(referenceSimulations, c_2x100_real_200_simulations, kShortRecords, kSimulations)
     ->Unit(kMs)
     ->Iterations(3);

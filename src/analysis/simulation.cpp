@@ -157,8 +157,8 @@ double ConfidenceValue(const std::string& ciText) {
 
 void do_sim(AnalysisState& state, const SimulationRun& run, const SimulationProgress& progress) {
     const std::int32_t nsim = run.nsim;
-    state.nsim = nsim;
     state.simk.Redim(nsim, state.nh);
+    state.nsim = nsim;
     const std::int32_t workerCount = run.workers > 0 ? run.workers : WorkerCount(nsim);
     const std::size_t tableShare = std::max<std::size_t>(kTableEntriesOfARun / workerCount, 1);
     std::vector<std::unique_ptr<Worker>> workers(static_cast<std::size_t>(workerCount));
