@@ -50,22 +50,22 @@ struct RandomCase {
 // A random table the model accepts: records the model uses have events; the others may not.
 RandomCase drawCase(std::mt19937_64& random, std::int32_t model) {
     const double steps[] = {1, 2, 0.3, 7};
-    reference::RandomRecordsSpec spec;
-    spec.records = std::uniform_int_distribution<std::int32_t>(2, 6)(random);
-    spec.alen = std::uniform_int_distribution<std::int32_t>(14, 90)(random);
-    spec.integerData = random() % 2 == 0;
-    spec.tieShare = (random() % 3) * 0.15;
-    spec.mostEvents = random() % 8 == 0 ? 300 : 60;
-    reference::Records records = reference::RandomRecords(spec, random);
+    reference::RandomRecordsShape shape;
+    shape.records = std::uniform_int_distribution<std::int32_t>(2, 6)(random);
+    shape.alen = std::uniform_int_distribution<std::int32_t>(14, 90)(random);
+    shape.integerData = random() % 2 == 0;
+    shape.tieShare = (random() % 3) * 0.15;
+    shape.mostEvents = random() % 8 == 0 ? 300 : 60;
+    reference::Records records = reference::RandomRecords(shape, random);
     const std::size_t used = model == analysis::kBidirectional ? records.size() : 2;
     for (std::size_t i = 0; i < used; ++i)
         if (records[i].empty())
-            records[i].push_back(spec.integerData ? double(random() % spec.alen) : 0.5);
-    RandomCase c{reference::StateWith(records, spec.alen),
-                 KOptions{steps[random() % 4], spec.integerData, model}, ""};
+            records[i].push_back(shape.integerData ? double(random() % shape.alen) : 0.5);
+    RandomCase c{reference::StateWith(records, shape.alen),
+                 KOptions{steps[random() % 4], shape.integerData, model}, ""};
     std::ostringstream text;
-    text << "model " << model << ", step " << c.options.step << ", alen " << spec.alen
-         << (spec.integerData ? ", integer" : ", real") << ", events";
+    text << "model " << model << ", step " << c.options.step << ", alen " << shape.alen
+         << (shape.integerData ? ", integer" : ", real") << ", events";
     for (const auto& events : records)
         text << " " << events.size();
     c.description = text.str();

@@ -30,29 +30,29 @@ analysis::AnalysisState StateWith(const Records& records, std::int32_t alen) {
 
 namespace {
 
-double drawPosition(const RandomRecordsSpec& spec, std::mt19937_64& random) {
+double drawPosition(const RandomRecordsShape& shape, std::mt19937_64& random) {
     std::uniform_real_distribution<double> unit(0.0, 1.0);
-    const double alen = spec.alen;
+    const double alen = shape.alen;
     double x = unit(random) * alen;
-    if (unit(random) < spec.outsideShare)
+    if (unit(random) < shape.outsideShare)
         x = unit(random) < 0.5 ? -unit(random) * 0.2 * alen : alen + unit(random) * 0.2 * alen;
-    return spec.integerData ? std::floor(x) : x;
+    return shape.integerData ? std::floor(x) : x;
 }
 
 } // namespace
 
-Records RandomRecords(const RandomRecordsSpec& spec, std::mt19937_64& random) {
+Records RandomRecords(const RandomRecordsShape& shape, std::mt19937_64& random) {
     std::uniform_real_distribution<double> unit(0.0, 1.0);
-    Records records(spec.records);
+    Records records(shape.records);
     std::vector<double> drawn;
     for (auto& events : records) {
         // Mostly small records, now and then a long one: the oracle's cost grows with pairs.
         const double share = std::pow(unit(random), 3.0);
         const auto count =
-            spec.fewestEvents + std::int32_t(share * (spec.mostEvents - spec.fewestEvents + 1));
-        for (std::int32_t j = 0; j < std::min(count, spec.mostEvents); ++j) {
-            double x = drawPosition(spec, random);
-            if (!drawn.empty() && unit(random) < spec.tieShare)
+            shape.fewestEvents + std::int32_t(share * (shape.mostEvents - shape.fewestEvents + 1));
+        for (std::int32_t j = 0; j < std::min(count, shape.mostEvents); ++j) {
+            double x = drawPosition(shape, random);
+            if (!drawn.empty() && unit(random) < shape.tieShare)
                 x = drawn[std::size_t(unit(random) * drawn.size())];
             drawn.push_back(x);
             events.push_back(x);

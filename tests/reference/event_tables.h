@@ -17,7 +17,7 @@ using Records = std::vector<std::vector<double>>;
 analysis::AnalysisState StateWith(const Records& records, std::int32_t alen);
 
 // How random records are drawn.
-struct RandomRecordsSpec {
+struct RandomRecordsShape {
     std::int32_t records = 2;
     std::int32_t alen = 100;
     std::int32_t mostEvents = 300; // events per record: 0 to this, mostly few
@@ -27,7 +27,7 @@ struct RandomRecordsSpec {
     double tieShare = 0.1;     // share of events placed on an earlier event's position
 };
 
-Records RandomRecords(const RandomRecordsSpec& spec, std::mt19937_64& random);
+Records RandomRecords(const RandomRecordsShape& shape, std::mt19937_64& random);
 
 // count events per record, uniform over [0, alen) (whole numbers when integerData).
 Records UniformRecords(std::int32_t records, std::int32_t count, double alen, bool integerData,
