@@ -6,6 +6,7 @@
 #include "support.h"
 #include "ui/window1.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 
 namespace tolvex_test {
@@ -142,7 +143,8 @@ TEST(StartUp, FindsItsResourcesFolderBesideTheProgram) {
     const auto resources = framework::_GetApplicationBundleResources();
     ASSERT_TRUE(resources.has_value());
     EXPECT_EQ(resources->Name(), "Resources");
-    EXPECT_EQ(resources->Path().parent_path().filename(), "tolvex");
+    EXPECT_EQ(resources->Parent().AbsolutePath(),
+              QCoreApplication::applicationDirPath().toStdString());
 }
 
 TEST(StartUp, FindsTheOpenMainWindowByItsClassName) {
