@@ -9,6 +9,11 @@ std::unique_ptr<Application>& appObject() {
     static std::unique_ptr<Application> application;
     return application;
 }
+
+std::optional<runtime::FolderItem>& resourcesOverride() {
+    static std::optional<runtime::FolderItem> folder;
+    return folder;
+}
 } // namespace
 
 std::string Application::ShortVersion() const {
@@ -28,6 +33,8 @@ void ReleaseAppObject() {
 }
 
 std::optional<runtime::FolderItem> _GetApplicationBundleResources() {
+    if (const auto& folder = resourcesOverride())
+        return folder->Exists() ? folder : std::nullopt;
     const runtime::FolderItem programFolder(QCoreApplication::applicationDirPath().toStdString());
     for (const runtime::FolderItem& candidate :
          {programFolder.Child("Resources"), runtime::FolderItem(programFolder.Path().parent_path() /
@@ -35,6 +42,10 @@ std::optional<runtime::FolderItem> _GetApplicationBundleResources() {
         if (candidate.Exists())
             return candidate;
     return std::nullopt;
+}
+
+void OverrideBundleResources(std::optional<runtime::FolderItem> folder) {
+    resourcesOverride() = std::move(folder);
 }
 
 } // namespace framework

@@ -36,6 +36,7 @@ class Application {
     void _AddMenuHandler(std::string itemName, Delegate handler) {
         menuHandlers_.Add(std::move(itemName), std::move(handler));
     }
+    bool HasMenuHandler(std::string_view itemName) const { return menuHandlers_.Has(itemName); }
     bool InvokeMenuHandler(std::string_view itemName) { return menuHandlers_.Invoke(itemName); }
 
   private:
@@ -49,8 +50,13 @@ void _RuntimeRegisterAppObject(std::unique_ptr<Application> application);
 Application* _GetAppObject();
 void ReleaseAppObject();
 
-// The application's Resources folder: Resources next to the program, else
-// ../share/tolvex/Resources from the program's folder; nothing when neither exists.
+// The application's Resources folder: Resources next to the program (the build tree), else
+// ../share/tolvex/Resources from the program's folder (an installed program); nothing when
+// neither exists.
 std::optional<runtime::FolderItem> _GetApplicationBundleResources();
+
+// Makes _GetApplicationBundleResources give this folder instead, or nothing when it does not
+// exist, so that tests can take pictures away or add them; nullopt restores the program's own.
+void OverrideBundleResources(std::optional<runtime::FolderItem> folder);
 
 } // namespace framework

@@ -9,14 +9,43 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStringList>
+#include <algorithm>
 #include <set>
 
 namespace framework {
 
 namespace {
 
+bool isEditCommand(std::string_view name) {
+    return name == "EditUndo" || name == "EditCut" || name == "EditCopy" || name == "EditPaste" ||
+           name == "EditClear";
+}
+
+// The windows whose menu handlers a chosen item may reach, in the order they are asked.
+std::vector<Window*> menuHandlingWindows() {
+    std::vector<Window*> windows = WindowsFrontToBack();
+    if (!windows.empty())
+        windows.erase(std::remove_if(windows.begin() + 1, windows.end(),
+                                     [](const Window* behind) { return !behind->MenuBar(); }),
+                      windows.end());
+    return windows;
+}
+
+bool somethingTakes(const MenuItem& item) {
+    if (item.Count() > 0 || item.HasDefaultAction())
+        return true;
+    Window* front = FrontmostWindow();
+    if (front && isEditCommand(item.Name()) && front->HoldsEditField())
+        return true;
+    for (const Window* window : menuHandlingWindows())
+        if (window->HasMenuHandler(item.Name()))
+            return true;
+    const Application* app = _GetAppObject();
+    return app && app->HasMenuHandler(item.Name());
+}
+
 void enableAutomatically(MenuItem& item) {
-    item.SetEnabled(item.AutoEnable());
+    item.SetEnabled(item.AutoEnable() && somethingTakes(item));
     for (std::int32_t i = 0; i < item.Count(); ++i)
         enableAutomatically(item.Item(i));
 }
@@ -142,7 +171,7 @@ void UpdateMenus() {
 void DispatchMenuItem(MenuItem& item) {
     if (Window* front = FrontmostWindow(); front && front->HandleEditCommand(item.Name()))
         return;
-    for (Window* window : WindowsFrontToBack())
+    for (Window* window : menuHandlingWindows())
         if (window->InvokeMenuHandler(item.Name()))
             return;
     if (Application* app = _GetAppObject(); app && app->InvokeMenuHandler(item.Name()))

@@ -50,6 +50,7 @@ class MenuItem {
 
     // What choosing the item does when no window or application handler takes it.
     virtual void DefaultAction() {}
+    virtual bool HasDefaultAction() const { return false; }
 
   protected:
     explicit MenuItem(std::string className);
@@ -78,6 +79,7 @@ class QuitMenuItem : public MenuItem {
   public:
     QuitMenuItem();
     void DefaultAction() override;
+    bool HasDefaultAction() const override { return true; }
 };
 
 // The About item: in the application menu on a Mac, where it stands elsewhere.
@@ -89,13 +91,16 @@ class AppleMenuItem : public MenuItem {
 // "Cmd+O" -> Ctrl+O (Qt maps Ctrl to the Command key on a Mac); "Shift" and "Option" too.
 QKeySequence ShortcutFromText(std::string_view text);
 
-// Before menus show: every item takes its AutoEnable as its enabled state, then the frontmost
-// window's EnableMenuItems event may enable more.
+// Before menus show: an item whose AutoEnable is set is enabled when something would take it
+// (below), every other item is disabled; then the frontmost window's EnableMenuItems event may
+// enable more. A menu that holds items is always enabled.
 void UpdateMenus();
 
 // A chosen item goes to a focused edit field of the frontmost window that acts on it, else to
-// the frontmost window that has a handler for it, else to the application's handler, else to
-// the item's own action.
+// the handler of the frontmost window, else to the handler of a window behind it that shows
+// its own menu bar, else to the application's handler, else to the item's own action. A window
+// without a menu bar of its own borrows the application's menus only while it is in front, so
+// an item it handles never reaches it from behind another window.
 void DispatchMenuItem(MenuItem& item);
 
 // Chooses the item of that name in the frontmost window's menu bar (or the application's) as

@@ -90,4 +90,13 @@ void Canvas::SetBackdrop(std::shared_ptr<const Picture> picture) {
     Widget().update();
 }
 
+void Canvas::ApplyProperty(const Property& property) {
+    if (property.name == "AcceptFocus") {
+        if (!std::get<bool>(property.value))
+            Widget().setFocusPolicy(Qt::NoFocus);
+    } else {
+        RectControl::ApplyProperty(property);
+    }
+}
+
 } // namespace framework

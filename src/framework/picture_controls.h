@@ -52,6 +52,9 @@ class Canvas : public RectControl {
     const std::shared_ptr<const Picture>& Backdrop() const { return backdrop_; }
     void SetBackdrop(std::shared_ptr<const Picture> picture);
 
+    // AcceptFocus False keeps the keyboard focus away, whatever TabStop says.
+    void ApplyProperty(const Property& property) override;
+
   private:
     std::shared_ptr<const Picture> backdrop_;
 };

@@ -159,6 +159,12 @@ bool Window::HandleEditCommand(std::string_view itemName) {
     return false;
 }
 
+bool Window::HoldsEditField() const {
+    return std::any_of(controls_.begin(), controls_.end(), [](const auto& control) {
+        return dynamic_cast<const EditField*>(control.get()) != nullptr;
+    });
+}
+
 void Window::RaiseWindowEvent(std::string_view event) {
     if (const EventBinding* binding = Class().FindEvent(event))
         binding->handler(*this);

@@ -62,6 +62,8 @@ class Window : public PropertyTarget {
     bool InvokeMenuHandler(std::string_view itemName) { return menuHandlers_.Invoke(itemName); }
     // Lets the focused edit field act on an Edit menu item; False when it does not.
     bool HandleEditCommand(std::string_view itemName);
+    // True when one of the window's controls is an edit field, which can take the Edit menu.
+    bool HoldsEditField() const;
 
     // Runs the class's handler of a window event ("Open", "EnableMenuItems", ...), if any.
     void RaiseWindowEvent(std::string_view event);

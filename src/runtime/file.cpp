@@ -81,6 +81,12 @@ std::vector<std::string> splitLines(const std::string& text) {
     return lines;
 }
 
+// The characters a URL carries as they are.
+bool isUnreserved(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == '_' || c == '~';
+}
+
 } // namespace
 
 std::string DecodeText(std::string bytes) {
@@ -113,6 +119,19 @@ std::string FolderItem::AbsolutePath() const {
     return (error ? path_ : absolute).string();
 }
 
+std::string FolderItem::URLPath() const {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string url = "file://";
+    for (const char byte : AbsolutePath()) {
+        const auto code = static_cast<unsigned char>(byte);
+        if (isUnreserved(byte) || byte == '/')
+            url += byte;
+        else
+            url += {'%', kHex[code >> 4], kHex[code & 0xF]};
+    }
+    return url;
+}
+
 std::string FolderItem::Name() const {
     return path_.filename().string();
 }
@@ -124,6 +143,11 @@ bool FolderItem::Exists() const {
 
 FolderItem FolderItem::Child(const std::string& name) const {
     return FolderItem(path_ / name);
+}
+
+FolderItem FolderItem::Parent() const {
+    const std::filesystem::path item = path_.has_filename() ? path_ : path_.parent_path();
+    return FolderItem(item.parent_path());
 }
 
 std::unique_ptr<TextInputStream> FolderItem::OpenAsTextFile() const {

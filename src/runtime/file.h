@@ -31,10 +31,15 @@ class FolderItem {
     explicit FolderItem(std::filesystem::path path);
 
     std::string AbsolutePath() const;
+    // The item's address as a file URL ("file:///folder/a%20file.txt"): the absolute path with
+    // every byte but letters, digits, "-._~" and "/" percent-encoded.
+    std::string URLPath() const;
     std::string Name() const;
     const std::filesystem::path& Path() const { return path_; }
     bool Exists() const;
     FolderItem Child(const std::string& name) const;
+    // The folder that holds the item ("a/b" and "a/b/" both give "a").
+    FolderItem Parent() const;
 
     // The whole file as a text stream; nullptr when it cannot be opened or read.
     std::unique_ptr<TextInputStream> OpenAsTextFile() const;

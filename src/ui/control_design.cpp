@@ -1,5 +1,11 @@
 #include "ui/control_design.h"
 
+#include "framework/button_controls.h"
+#include "framework/listbox.h"
+#include "framework/picture_controls.h"
+#include "framework/text_controls.h"
+#include "ui/static_url.h"
+
 #include <climits>
 
 namespace ui {
@@ -72,6 +78,19 @@ void staticText(Entries& add, const ControlDesign& d) {
     noDataBinding(add);
 }
 
+// A link carries a label's entries and its address.
+void staticURL(Entries& add, const ControlDesign& d) {
+    staticText(add, d);
+    add("URL", d.url);
+}
+
+// A canvas takes no keyboard focus and draws its backdrop picture, set apart from these.
+void canvas(Entries& add) {
+    add("TabStop", true)("Visible", true)("HelpTag", "")("AutoDeactivate", true)("Enabled", true)(
+        "UseFocusRing", true)("AcceptFocus", false)("AcceptTabs", false)("EraseBackground", true)(
+        "DoubleBuffer", false);
+}
+
 void popupMenu(Entries& add, const ControlDesign& d) {
     add("TabStop", true)("Enabled", d.enabled)("InitialValue", d.text)("ListIndex", d.listIndex)(
         "Visible", true)("HelpTag", "")("AutoDeactivate", true);
@@ -122,6 +141,19 @@ framework::PropertyKind progressBarKind(std::string_view name) {
 
 } // namespace
 
+ControlDesign Placed(const char* name, ControlKind kind, std::int32_t left, std::int32_t top,
+                     std::int32_t width, std::int32_t height, std::int32_t tabIndex) {
+    ControlDesign design;
+    design.name = name;
+    design.kind = kind;
+    design.left = left;
+    design.top = top;
+    design.width = width;
+    design.height = height;
+    design.tabIndex = tabIndex;
+    return design;
+}
+
 PropertyList DesignProperties(const ControlDesign& design) {
     Entries add;
     commonHead(add, design);
@@ -150,6 +182,12 @@ PropertyList DesignProperties(const ControlDesign& design) {
     case ControlKind::ProgressBar:
         progressBar(add, design);
         break;
+    case ControlKind::Canvas:
+        canvas(add);
+        break;
+    case ControlKind::StaticURL:
+        staticURL(add, design);
+        break;
     }
     add("InitialParent", design.group);
     return add.Take();
@@ -159,6 +197,74 @@ std::string PackedProperties(const ControlDesign& design) {
     if (design.kind == ControlKind::ProgressBar)
         return framework::EncodeProperties(DesignProperties(design), progressBarKind);
     return framework::EncodeProperties(DesignProperties(design));
+}
+
+const char* ControlClassName(ControlKind kind) {
+    switch (kind) {
+    case ControlKind::GroupBox:
+        return "GroupBox";
+    case ControlKind::EditField:
+        return "EditField";
+    case ControlKind::StaticText:
+        return "StaticText";
+    case ControlKind::PopupMenu:
+        return "PopupMenu";
+    case ControlKind::PushButton:
+        return "PushButton";
+    case ControlKind::CheckBox:
+        return "CheckBox";
+    case ControlKind::Listbox:
+        return "Listbox";
+    case ControlKind::ProgressBar:
+        return "ProgressBar";
+    case ControlKind::Canvas:
+        return "Canvas";
+    case ControlKind::StaticURL:
+        return StaticURL::kClassName;
+    }
+    return "";
+}
+
+std::unique_ptr<framework::RectControl> MakeControl(ControlKind kind) {
+    switch (kind) {
+    case ControlKind::GroupBox:
+        return std::make_unique<framework::GroupBox>();
+    case ControlKind::EditField:
+        return std::make_unique<framework::EditField>();
+    case ControlKind::StaticText:
+        return std::make_unique<framework::StaticText>();
+    case ControlKind::PopupMenu:
+        return std::make_unique<framework::PopupMenu>();
+    case ControlKind::PushButton:
+        return std::make_unique<framework::PushButton>();
+    case ControlKind::CheckBox:
+        return std::make_unique<framework::CheckBox>();
+    case ControlKind::Listbox:
+        return std::make_unique<framework::Listbox>();
+    case ControlKind::ProgressBar:
+        return std::make_unique<framework::ProgressBar>();
+    case ControlKind::Canvas:
+        return std::make_unique<framework::Canvas>();
+    case ControlKind::StaticURL:
+        return std::make_unique<StaticURL>();
+    }
+    return nullptr;
+}
+
+framework::RectControl& CreateControl(framework::Window& window, const ControlDesign& design,
+                                      const std::function<void(framework::RectControl&)>& prepare) {
+    const auto named = [&]() -> framework::RectControl& {
+        return window.ControlByName<framework::RectControl>(design.name);
+    };
+    window._AddControl(design.name, MakeControl(design.kind));
+    if (prepare)
+        prepare(named());
+    if (design.textSize)
+        named().SetTextSize(*design.textSize);
+    if (design.textUnit)
+        named().SetTextUnit(*design.textUnit);
+    framework::_SetProperties(named(), PackedProperties(design));
+    return named();
 }
 
 PropertyList WindowProperties(const WindowDesign& d) {

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "framework/control.h"
 #include "framework/property_text.h"
+#include "framework/window.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -16,7 +20,9 @@ enum class ControlKind {
     PushButton,
     CheckBox,
     Listbox,
-    ProgressBar
+    ProgressBar,
+    Canvas,
+    StaticURL
 };
 
 // The properties that set a list apart from its class.
@@ -45,7 +51,7 @@ struct ControlDesign {
     bool enabled = true;
     bool checked = false;       // CheckBox
     std::int32_t listIndex = 0; // PopupMenu
-    std::int32_t textAlign = 0; // StaticText
+    std::int32_t textAlign = 0; // StaticText, StaticURL
     bool multiline = false;     // StaticText, EditField
     bool bold = false, underline = false;
     framework::Color textColor{0, 0, 0};
@@ -56,13 +62,31 @@ struct ControlDesign {
     ListDesign list{};             // Listbox
     std::int32_t value = 0;        // ProgressBar
     std::int32_t maximum = 100;    // ProgressBar
+    const char* url = "";          // StaticURL
 };
+
+// A control of the kind at its rectangle in window coordinates, with its tab index; the rest
+// takes the class's values.
+ControlDesign Placed(const char* name, ControlKind kind, std::int32_t left, std::int32_t top,
+                     std::int32_t width, std::int32_t height, std::int32_t tabIndex);
 
 // The design properties of the control in its class's order: the twelve common entries, the
 // class's own, then InitialParent.
 framework::PropertyList DesignProperties(const ControlDesign& design);
 // The same as the packed property text that _SetProperties takes.
 std::string PackedProperties(const ControlDesign& design);
+
+// The framework's name of the kind's class ("GroupBox", "StaticURL", ...).
+const char* ControlClassName(ControlKind kind);
+// A new control of the kind, not yet in a window.
+std::unique_ptr<framework::RectControl> MakeControl(ControlKind kind);
+
+// Makes the control in the window and registers it under its name; then runs prepare (when
+// given), sets the text size and unit the design has, and applies the design properties. Each
+// step finds the control again by its name.
+framework::RectControl&
+CreateControl(framework::Window& window, const ControlDesign& design,
+              const std::function<void(framework::RectControl&)>& prepare = nullptr);
 
 // A window as its designer laid it out.
 struct WindowDesign {

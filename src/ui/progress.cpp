@@ -2,64 +2,30 @@
 
 #include "framework/picture_controls.h"
 #include "framework/text_controls.h"
+#include "ui/class_members.h"
 
-#include <memory>
+#include <iterator>
 
 namespace ui {
 
 namespace {
 
-constexpr const char* kNone = "%%";
-
-struct OwnMethod {
-    const char* name;
-    bool hidden;
-};
-
-constexpr OwnMethod kMethods[] = {
-    {"Layout", false},
-    {"CreateControls", false},
-    {"_CreateControls0", true},
+constexpr TypedName kMethods[] = {
+    {"Layout", kNoArguments},
+    {"CreateControls", kNoArguments},
+    {"_CreateControls0", kNoArguments},
 };
 
 ControlDesign barDesign() {
-    ControlDesign design;
-    design.name = "ProgressBar1";
-    design.kind = ControlKind::ProgressBar;
-    design.left = 20;
-    design.top = 32;
-    design.width = 368;
-    design.height = 12;
-    return design;
+    return Placed("ProgressBar1", ControlKind::ProgressBar, 20, 32, 368, 12, 0);
 }
 
 ControlDesign statusDesign() {
-    ControlDesign design;
-    design.name = "StaticText1";
-    design.kind = ControlKind::StaticText;
-    design.left = 20;
-    design.top = 7;
-    design.width = 143;
-    design.height = 20;
+    ControlDesign design = Placed("StaticText1", ControlKind::StaticText, 20, 7, 143, 20, 0);
     design.textSize = 12;
     design.textUnit = 0;
     design.text = "Running simulations";
     return design;
-}
-
-template <void (Progress::*Hook)()> void runHook(framework::Window& window) {
-    (static_cast<Progress&>(window).*Hook)();
-}
-
-// Made, registered under its name, then its text size, text unit and design properties, each
-// step finding it again by name.
-template <typename Control> void createControl(Progress& window, const ControlDesign& design) {
-    window._AddControl(design.name, std::make_unique<Control>());
-    if (design.textSize)
-        window.ControlByName<Control>(design.name).SetTextSize(*design.textSize);
-    if (design.textUnit)
-        window.ControlByName<Control>(design.name).SetTextUnit(*design.textUnit);
-    framework::_SetProperties(window.ControlByName<Control>(design.name), PackedProperties(design));
 }
 
 } // namespace
@@ -75,21 +41,10 @@ void Progress::ctblinit() {
         return;
     framework::ClassRecord& record =
         framework::RuntimeNewClass(kClassName, &framework::WindowClass());
-    for (const OwnMethod& method : kMethods)
-        record.AddMethod(std::string("Progress.") + method.name, kNone);
-    for (const OwnMethod& method : kMethods) {
-        std::vector<std::string> attributes{"Public"};
-        if (method.hidden)
-            attributes.push_back("Hidden");
-        record.AddMember({framework::MemberKind::Method, method.name, kNone, attributes});
-    }
-    record.AddMember(
-        {framework::MemberKind::Control, "ProgressBar1", "%o<ProgressBar>%s", {"Public"}});
-    record.AddMember(
-        {framework::MemberKind::Control, "StaticText1", "%o<StaticText>%s", {"Public"}});
-    record.BindEvent({"Layout", "Progress.Layout", &runHook<&Progress::Layout>});
-    record.BindEvent(
-        {"CreateControls", "Progress.CreateControls", &runHook<&Progress::CreateControls>});
+    AddWindowMembers(record, "Progress.", kMethods, std::size(kMethods), ProgressControls());
+    record.BindEvent({"Layout", "Progress.Layout", &RunHook<Progress, &Progress::Layout>});
+    record.BindEvent({"CreateControls", "Progress.CreateControls",
+                      &RunHook<Progress, &Progress::CreateControls>});
     record.SetScope("Public");
 }
 
@@ -102,8 +57,8 @@ void Progress::CreateControls() {
 }
 
 void Progress::_CreateControls0() {
-    createControl<framework::ProgressBar>(*this, ProgressControls()[0]);
-    createControl<framework::StaticText>(*this, ProgressControls()[1]);
+    for (const ControlDesign& design : ProgressControls())
+        CreateControl(*this, design);
 }
 
 const WindowDesign& ProgressDesign() {

@@ -3,6 +3,7 @@
 #include "ui/window1.h"
 
 #include "framework/event_loop.h"
+#include "ui/class_members.h"
 #include "ui/menubar1.h"
 #include "ui/window1_design.h"
 
@@ -12,15 +13,10 @@ namespace ui {
 
 namespace {
 
-struct TypedName {
-    const char* name;
-    const char* signature;
-};
-
-constexpr const char* kNone = "%%";
+constexpr const char* kNone = kNoArguments;
 constexpr const char* kMouseDown = "%b%i4i4";
 constexpr const char* kMenuItemResult = "%o<MenuItem>%";
-constexpr const char* kMenuHandler = "%b%";
+constexpr const char* kMenuHandler = kMenuHandlerSignature;
 
 // The own methods in method-table order.
 constexpr std::array<TypedName, 46> kMethods{{
@@ -84,39 +80,6 @@ constexpr std::array<TypedName, 22> kProperties{{
     {"endyear", "f8"}, {"direction", "b"},
 }};
 
-const char* controlClassName(ControlKind kind) {
-    switch (kind) {
-    case ControlKind::GroupBox:
-        return "GroupBox";
-    case ControlKind::EditField:
-        return "EditField";
-    case ControlKind::StaticText:
-        return "StaticText";
-    case ControlKind::PopupMenu:
-        return "PopupMenu";
-    case ControlKind::PushButton:
-        return "PushButton";
-    case ControlKind::CheckBox:
-        return "CheckBox";
-    case ControlKind::Listbox:
-        return "Listbox";
-    case ControlKind::ProgressBar:
-        return "ProgressBar";
-    }
-    return "";
-}
-
-void addMethodMember(framework::ClassRecord& record, const TypedName& method) {
-    std::vector<std::string> attributes{"Public"};
-    if (std::string_view(method.name).starts_with("_CreateControls"))
-        attributes.push_back("Hidden");
-    record.AddMember({framework::MemberKind::Method, method.name, method.signature, attributes});
-}
-
-template <void (Window1::*Hook)()> void runHook(framework::Window& window) {
-    (static_cast<Window1&>(window).*Hook)();
-}
-
 } // namespace
 
 Window1::Window1() : framework::Window(Lookup()) {}
@@ -130,20 +93,10 @@ void Window1::ctblinit() {
         return;
     framework::ClassRecord& record =
         framework::RuntimeNewClass(kClassName, &framework::WindowClass());
-    for (const TypedName& method : kMethods)
-        record.AddMethod(std::string("Window1.") + method.name, method.signature);
-    for (std::size_t i = 0; i < kConstructionMethods; ++i)
-        addMethodMember(record, kMethods[i]);
-    for (const ControlDesign& control : Window1Controls())
-        record.AddMember({framework::MemberKind::Control,
-                          control.name,
-                          std::string("%o<") + controlClassName(control.kind) + ">%s",
-                          {"Public"}});
-    for (std::size_t i = kConstructionMethods; i < kMethods.size(); ++i)
-        addMethodMember(record, kMethods[i]);
-    record.BindEvent({"Layout", "Window1.Layout", &runHook<&Window1::Layout>});
+    AddWindowMembers(record, "Window1.", kMethods, kConstructionMethods, Window1Controls());
+    record.BindEvent({"Layout", "Window1.Layout", &RunHook<Window1, &Window1::Layout>});
     record.BindEvent(
-        {"CreateControls", "Window1.CreateControls", &runHook<&Window1::CreateControls>});
+        {"CreateControls", "Window1.CreateControls", &RunHook<Window1, &Window1::CreateControls>});
     record.BindEvent({"AddMenuHandlers", "Window1.AddMenuHandlers", [](framework::Window& window) {
                           static_cast<Window1&>(window).AddMenuHandlers(window);
                       }});

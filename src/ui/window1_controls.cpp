@@ -1,12 +1,6 @@
 // The main window's controls: their design and their creation.
 
-#include "framework/button_controls.h"
-#include "framework/listbox.h"
-#include "framework/picture_controls.h"
-#include "framework/text_controls.h"
 #include "ui/window1_design.h"
-
-#include <memory>
 
 namespace ui {
 
@@ -40,19 +34,12 @@ constexpr ListDesign kResultsTable{.columnCount = 5,
 ControlDesign row(const char* name, K kind, const char* group, std::int32_t left, std::int32_t top,
                   std::int32_t width, std::int32_t height, float size, bool setsUnit,
                   std::int32_t tabIndex, const char* text) {
-    ControlDesign design;
-    design.name = name;
-    design.kind = kind;
+    ControlDesign design = Placed(name, kind, left, top, width, height, tabIndex);
     design.group = group;
-    design.left = left;
-    design.top = top;
-    design.width = width;
-    design.height = height;
     if (size > 0)
         design.textSize = size;
     if (setsUnit)
         design.textUnit = 0;
-    design.tabIndex = tabIndex;
     design.text = text;
     return design;
 }
@@ -135,28 +122,6 @@ std::vector<ControlDesign> makeControls() {
     };
 }
 
-std::unique_ptr<framework::RectControl> makeControl(ControlKind kind) {
-    switch (kind) {
-    case K::GroupBox:
-        return std::make_unique<framework::GroupBox>();
-    case K::EditField:
-        return std::make_unique<framework::EditField>();
-    case K::StaticText:
-        return std::make_unique<framework::StaticText>();
-    case K::PopupMenu:
-        return std::make_unique<framework::PopupMenu>();
-    case K::PushButton:
-        return std::make_unique<framework::PushButton>();
-    case K::CheckBox:
-        return std::make_unique<framework::CheckBox>();
-    case K::Listbox:
-        return std::make_unique<framework::Listbox>();
-    case K::ProgressBar:
-        return std::make_unique<framework::ProgressBar>();
-    }
-    return nullptr;
-}
-
 // The controls made by _CreateControls0; _CreateControls1 makes the rest.
 constexpr std::size_t kFirstPartCount = 30;
 
@@ -216,14 +181,7 @@ void Window1::_CreateControls1() {
 }
 
 void Window1::createControl(const ControlDesign& design) {
-    _AddControl(design.name, makeControl(design.kind));
-    auto& control = ControlByName<framework::RectControl>(design.name);
-    if (design.textSize)
-        control.SetTextSize(*design.textSize);
-    if (design.textUnit)
-        ControlByName<framework::RectControl>(design.name).SetTextUnit(*design.textUnit);
-    framework::_SetProperties(ControlByName<framework::RectControl>(design.name),
-                              PackedProperties(design));
+    CreateControl(*this, design);
     for (const HandlerBinding& binding : Window1Handlers()) {
         if (std::string_view(binding.control) != design.name)
             continue;

@@ -2,6 +2,8 @@
 // scripted dialogs, then runs commands read from standard input, one per line:
 //
 //   seed N                  seed the random generator
+//   resources FOLDER        take FOLDER as the application's Resources folder (the about
+//                           box's pictures; its link opens the README.md beside it)
 //   choose PATH             the answer to the next open dialog (queued, in order)
 //   choose cancel           the next open dialog is cancelled
 //   menu NAME               choose the menu item of that name (FileOpen, EditCopy, ...)
@@ -10,7 +12,10 @@
 //   select NAME INDEX       choose an item of a popup menu
 //   show NAME               print a list: its heading line (if any), then every row
 //   show clipboard          print the clipboard text, each CR as a line end
-//   state NAME              NAME enabled=0|1 value=... text=..., as far as they apply
+//   state NAME              NAME enabled=0|1 value=... text=... url=... picture=WxH|none,
+//                           as far as they apply
+//   front WINDOW            bring the window main, progress or about to the front
+//   windows                 print "windows:" and the open windows, the frontmost first
 //   snapshot WINDOW PATH    save a PNG of the window main, progress or about
 //
 // A control NAME is the main window's; WINDOW.NAME names one of another window. A message box

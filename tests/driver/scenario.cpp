@@ -1,5 +1,6 @@
 #include "scenario.h"
 
+#include "framework/application.h"
 #include "framework/button_controls.h"
 #include "framework/clipboard.h"
 #include "framework/event_loop.h"
@@ -9,6 +10,7 @@
 #include "framework/text_controls.h"
 #include "framework/window.h"
 #include "runtime/random.h"
+#include "ui/static_url.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -75,6 +77,14 @@ std::string describe(const framework::RectControl& control) {
         return fields + " value=" + std::to_string(popup->ListIndex()) + " text=" + popup->Text();
     if (const auto* button = dynamic_cast<const framework::PushButton*>(&control))
         return fields + " text=" + button->Caption();
+    if (const auto* link = dynamic_cast<const ui::StaticURL*>(&control))
+        return fields + " text=" + link->Text() + " url=" + link->URL;
+    if (const auto* canvas = dynamic_cast<const framework::Canvas*>(&control)) {
+        const auto& picture = canvas->Backdrop();
+        return fields + " picture=" +
+               (picture ? std::to_string(picture->Width()) + "x" + std::to_string(picture->Height())
+                        : "none");
+    }
     if (const auto* label = dynamic_cast<const framework::StaticText*>(&control))
         return fields + " text=" + label->Text();
     if (const auto* field = dynamic_cast<const framework::EditField*>(&control))
@@ -108,6 +118,9 @@ Scenario::Scenario(framework::ScriptedDialogHost& dialogs, std::istream& in, std
     AddCommand("show", [this](std::string_view a) { show(a); });
     AddCommand("state", [this](std::string_view a) { state(a); });
     AddCommand("snapshot", [this](std::string_view a) { snapshot(a); });
+    AddCommand("resources", [this](std::string_view a) { resources(a); });
+    AddCommand("front", [this](std::string_view a) { window(a).Show(); });
+    AddCommand("windows", [this](std::string_view) { windows(); });
 }
 
 void Scenario::AddCommand(std::string name, Command command) {
@@ -202,6 +215,12 @@ void Scenario::seed(std::string_view arguments) {
     runtime::SeedRnd(static_cast<std::uint64_t>(parseInteger(arguments, "the seed")));
 }
 
+void Scenario::resources(std::string_view arguments) {
+    if (arguments.empty())
+        throw Failure{"resources needs a folder"};
+    framework::OverrideBundleResources(runtime::FolderItem(std::string(arguments)));
+}
+
 void Scenario::choose(std::string_view arguments) {
     if (arguments.empty())
         throw Failure{"choose needs a path or \"cancel\""};
@@ -272,6 +291,15 @@ void Scenario::show(std::string_view arguments) {
             cells[column] = list.Cell(row, column);
         print(joined(cells));
     }
+}
+
+void Scenario::windows() {
+    std::string line = "windows:";
+    for (framework::Window* open : framework::WindowsFrontToBack())
+        for (const auto& [key, className] : kWindowClasses)
+            if (open->Class().Name() == className)
+                line += " " + key;
+    print(line);
 }
 
 void Scenario::state(std::string_view arguments) {

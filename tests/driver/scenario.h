@@ -36,6 +36,7 @@ class Scenario {
     template <typename T> T& controlAs(std::string_view qualifiedName, const char* what) const;
 
     void seed(std::string_view arguments);
+    void resources(std::string_view arguments);
     void choose(std::string_view arguments);
     void menu(std::string_view arguments);
     void click(std::string_view arguments);
@@ -43,6 +44,7 @@ class Scenario {
     void select(std::string_view arguments);
     void show(std::string_view arguments);
     void state(std::string_view arguments);
+    void windows();
     void snapshot(std::string_view arguments);
     void onWindowEvent(framework::Window& window, framework::WindowEvent event);
 

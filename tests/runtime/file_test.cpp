@@ -111,6 +111,29 @@ TEST(FolderItem, GivesItsPathAndName) {
     EXPECT_EQ(relative.Name(), "a.txt");
 }
 
+TEST(FolderItem, GivesTheFolderThatHoldsIt) {
+    EXPECT_EQ(FolderItem("/usr/share/tolvex/Resources").Parent().Path(), "/usr/share/tolvex");
+    EXPECT_EQ(FolderItem("/usr/share/tolvex/Resources/").Parent().Path(), "/usr/share/tolvex");
+    EXPECT_EQ(FolderItem("build/bin/Resources").Parent().Child("README.md").Path(),
+              "build/bin/README.md");
+}
+
+TEST(FolderItem, GivesItsAddressAsAFileURL) {
+    const struct {
+        const char* path;
+        const char* url;
+    } cases[] = {
+        {"/usr/share/tolvex/README.md", "file:///usr/share/tolvex/README.md"},
+        {"/a b/c%d#e?f", "file:///a%20b/c%25d%23e%3Ff"},
+        {"/Caf\xC3\xA9/x~y_z-1.txt", "file:///Caf%C3%A9/x~y_z-1.txt"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FolderItem(c.path).URLPath(), c.url) << c.path;
+    EXPECT_EQ(FolderItem("README.md").URLPath(),
+              "file://" + (fs::current_path() / "README.md").string())
+        << "a relative path is taken from the working folder";
+}
+
 TEST(FolderItem, OpensAFileAsText) {
     const TemporaryFolder folder;
     const FolderItem item(folder.write("sites.txt", "\xEF\xBB\xBF"

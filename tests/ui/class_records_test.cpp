@@ -4,8 +4,11 @@
 #include "framework/class_record.h"
 #include "runtime/file_type.h"
 #include "support.h"
+#include "ui/about_box.h"
+#include "ui/static_url.h"
 #include "ui/window1.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 
 namespace tolvex_test {
@@ -129,6 +132,59 @@ TEST(ClassRecords, MenuBar1ReplacesTheConstructorAndAddsItsTwoBuilders) {
     EXPECT_EQ(table.back().name, "MenuBar1.Untitled2");
 }
 
+TEST(ClassRecords, AquaAboutBoxHasItsFifteenMethodsAndEightControls) {
+    const framework::ClassRecord& record = ui::AquaAboutBox::Lookup();
+    const auto& window = framework::WindowClass().MethodTable();
+    const auto& table = record.MethodTable();
+    ASSERT_EQ(table.size(), window.size() + 15);
+    const auto own = [&](std::size_t i) { return table[window.size() + i].name; };
+    EXPECT_EQ(own(0), "AquaAboutBox.Layout");
+    EXPECT_EQ(own(3), "AquaAboutBox.name_Open");
+    EXPECT_EQ(own(9), "AquaAboutBox.homePage_Open");
+    EXPECT_EQ(own(13), "AquaAboutBox._FileClose_Action");
+    EXPECT_EQ(own(14), "AquaAboutBox.hideControl");
+    const auto controls = record.MembersOfKind(MemberKind::Control);
+    EXPECT_EQ(names(controls),
+              (std::vector<std::string>{"icon", "name", "version", "description", "credits", "logo",
+                                        "copyright", "homePage"}));
+    EXPECT_EQ(controls.front()->signature, "%o<Canvas>%s");
+    EXPECT_EQ(controls.back()->signature, "%o<StaticURL>%s");
+    const auto& members = record.Members();
+    ASSERT_EQ(members.size(), 15U + 8U);
+    EXPECT_EQ(members[2].name, "_CreateControls0");
+    EXPECT_TRUE(members[2].Hidden());
+    EXPECT_EQ(members[3].name, "icon");
+    EXPECT_EQ(members.back().name, "hideControl");
+    EXPECT_EQ(members.back().signature, "%%o<RectControl>");
+}
+
+TEST(ClassRecords, AquaAboutBoxHandlesFiveWindowEvents) {
+    std::vector<std::string> events;
+    for (const auto& binding : ui::AquaAboutBox::Lookup().Events())
+        events.push_back(binding.event + " " + binding.method);
+    EXPECT_EQ(events,
+              (std::vector<std::string>{
+                  "Layout AquaAboutBox.Layout", "CreateControls AquaAboutBox.CreateControls",
+                  "AddMenuHandlers AquaAboutBox.AddMenuHandlers", "Open AquaAboutBox.Event_Open",
+                  "EnableMenuItems AquaAboutBox.Event_EnableMenuItems"}));
+}
+
+TEST(ClassRecords, StaticURLAppendsItsFiveEventsToStaticText) {
+    const framework::ClassRecord& record = ui::StaticURL::Lookup();
+    const auto& inherited = framework::ControlClass("StaticText").MethodTable();
+    const auto& table = record.MethodTable();
+    ASSERT_EQ(table.size(), inherited.size() + 5);
+    std::vector<std::string> own;
+    for (std::size_t i = inherited.size(); i < table.size(); ++i)
+        own.push_back(table[i].name);
+    EXPECT_EQ(own,
+              (std::vector<std::string>{"StaticURL.Event_MouseUp", "StaticURL.Event_MouseDown",
+                                        "StaticURL.Event_MouseExit", "StaticURL.Event_MouseEnter",
+                                        "StaticURL.Event_Open"}));
+    EXPECT_EQ(table[inherited.size() + 1].signature, "%b%i4i4");
+    EXPECT_EQ(names(record.MembersOfKind(MemberKind::Property)), std::vector<std::string>{"URL"});
+}
+
 TEST(StartUp, RegistersTheDocumentTypeOnce) {
     const auto& types = runtime::RegisteredFileTypes();
     ASSERT_EQ(types.size(), 1U);
@@ -142,7 +198,8 @@ TEST(StartUp, FindsItsResourcesFolderBesideTheProgram) {
     const auto resources = framework::_GetApplicationBundleResources();
     ASSERT_TRUE(resources.has_value());
     EXPECT_EQ(resources->Name(), "Resources");
-    EXPECT_EQ(resources->Path().parent_path().filename(), "tolvex");
+    EXPECT_EQ(resources->Parent().AbsolutePath(),
+              QCoreApplication::applicationDirPath().toStdString());
 }
 
 TEST(StartUp, FindsTheOpenMainWindowByItsClassName) {

@@ -113,6 +113,27 @@ TEST(PackedPropertyText, GivesEachClassItsEntriesInOrder) {
     EXPECT_EQ(namesOf("Form_Popup").size(), 12U + 13U + 1U);
 }
 
+// A link carries a label's entries and its address; a canvas its focus and drawing flags.
+TEST(PackedPropertyText, GivesTheLinkAndTheCanvasTheirEntries) {
+    const auto namesOf = [](ui::ControlKind kind) {
+        ui::ControlDesign design;
+        design.name = "control";
+        design.kind = kind;
+        std::vector<std::string> names;
+        for (const Property& entry : DecodeProperties(ui::PackedProperties(design)))
+            names.push_back(entry.name);
+        return names;
+    };
+    std::vector<std::string> link = namesOf(ui::ControlKind::StaticText);
+    link.insert(link.end() - 1, "URL");
+    EXPECT_EQ(namesOf(ui::ControlKind::StaticURL), link);
+    const std::vector<std::string> canvas = namesOf(ui::ControlKind::Canvas);
+    EXPECT_EQ(std::vector<std::string>(canvas.begin() + 12, canvas.end()),
+              (std::vector<std::string>{"TabStop", "Visible", "HelpTag", "AutoDeactivate",
+                                        "Enabled", "UseFocusRing", "AcceptFocus", "AcceptTabs",
+                                        "EraseBackground", "DoubleBuffer", "InitialParent"}));
+}
+
 TEST(PackedPropertyText, DescribesTheMainWindowInTwentyOneEntries) {
     const PropertyList entries = DecodeProperties(ui::PackedProperties(ui::Window1Design()));
     ASSERT_EQ(entries.size(), 21U);
@@ -141,10 +162,7 @@ TEST(BackgroundTask, LetsQtRunAboutEveryThirtyMilliseconds) {
 class FrameworkWindow : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!framework::LookupClass("TestWindow.TestWindow"))
-            framework::RuntimeNewClass("TestWindow.TestWindow", &framework::WindowClass());
-        window_ = &framework::OpenNewWindow(
-            std::make_unique<framework::Window>(*framework::LookupClass("TestWindow.TestWindow")));
+        window_ = &OpenPlainWindow("TestWindow.TestWindow");
         messagesBefore_ = Dialogs().Messages().size();
     }
     void TearDown() override {

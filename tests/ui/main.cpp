@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    framework::RuntimeInit(argc, argv, {"Tolvex", "1.0"});
+    framework::RuntimeInit(argc, argv, {"Tolvex", TOLVEX_VERSION});
     framework::SetDialogHost(std::make_unique<framework::ScriptedDialogHost>());
     app::initialize();
     framework::_RunFrameworkInitialization(framework::Delegate::Action(app::_Startup));

@@ -162,11 +162,13 @@ TEST_F(MainWindowMenus, EditItemsDoNothingWithoutAFocusedField) {
     EXPECT_FALSE(Main().IsClosed());
 }
 
-TEST_F(MainWindowMenus, EveryItemIsEnabled) {
+// An item is enabled while something takes it; "Close" only the about box takes.
+TEST_F(MainWindowMenus, EveryItemButCloseIsEnabled) {
     framework::UpdateMenus();
-    for (const char* name : {"FileOpen", "FileClose", "FileQuit", "EditUndo", "EditCut", "EditCopy",
-                             "EditPaste", "EditClear", "About"})
+    for (const char* name : {"FileOpen", "FileQuit", "EditUndo", "EditCut", "EditCopy", "EditPaste",
+                             "EditClear", "About"})
         EXPECT_TRUE(ui::shared::MenuBar1()._Lookup(name)->Enabled()) << name;
+    EXPECT_FALSE(ui::shared::MenuBar1()._Lookup("FileClose")->Enabled());
 }
 
 } // namespace

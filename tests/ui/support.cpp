@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QTest>
 #include <QTimer>
+#include <random>
 
 namespace tolvex_test {
 
@@ -32,6 +33,13 @@ int LoopStatusAfter(const std::function<void()>& action, int milliseconds) {
     return QCoreApplication::exec();
 }
 
+framework::Window& OpenPlainWindow(const char* className) {
+    if (!framework::LookupClass(className))
+        framework::RuntimeNewClass(className, &framework::WindowClass());
+    return framework::OpenNewWindow(
+        std::make_unique<framework::Window>(*framework::LookupClass(className)));
+}
+
 void Click(framework::RectControl& control) {
     Click(control, control.Widget().rect().center());
 }
@@ -40,6 +48,23 @@ void Click(framework::RectControl& control, QPoint point) {
     QWidget* topLevel = control.Widget().window();
     QTest::mouseClick(topLevel->windowHandle(), Qt::LeftButton, {},
                       control.Widget().mapTo(topLevel, point));
+}
+
+TemporaryFolder::TemporaryFolder() {
+    std::random_device device;
+    path_ = std::filesystem::temp_directory_path() / ("tolvex-ui-" + std::to_string(device()));
+    std::filesystem::create_directories(path_);
+}
+
+TemporaryFolder::~TemporaryFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+void TemporaryFolder::Copy(const std::filesystem::path& from, const std::string& name) const {
+    const std::filesystem::path to = path_ / name;
+    std::filesystem::create_directories(to.parent_path());
+    std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing);
 }
 
 void MainWindowTest::SetUp() {

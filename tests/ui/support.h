@@ -4,6 +4,7 @@
 #include "framework/window.h"
 #include "ui/window1.h"
 
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -23,9 +24,29 @@ void HandlePendingEvents();
 // or -1 when nothing ended it within the time.
 int LoopStatusAfter(const std::function<void()>& action, int milliseconds = 1000);
 
+// Opens a new window of a plain window class of that name (registered on first use), with no
+// controls; the test adds them.
+framework::Window& OpenPlainWindow(const char* className);
+
 // A real mouse click at the centre of the control (or at a point in its coordinates).
 void Click(framework::RectControl& control);
 void Click(framework::RectControl& control, QPoint point);
+
+// A folder of its own under the system's temporary folder, removed with everything in it.
+class TemporaryFolder {
+  public:
+    TemporaryFolder();
+    ~TemporaryFolder();
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+    const std::filesystem::path& Path() const { return path_; }
+    // Copies a file into the folder (or a subfolder of it, made as needed) under a name.
+    void Copy(const std::filesystem::path& from, const std::string& name) const;
+
+  private:
+    std::filesystem::path path_;
+};
 
 // Every test starts with a newly made main window and closes it at the end.
 class MainWindowTest : public ::testing::Test {
