@@ -10,16 +10,10 @@
 
 namespace {
 
+using reference::Workload;
+
 using analysis::AnalysisState;
 using analysis::KOptions;
-
-struct Workload {
-    std::int32_t records;
-    std::int32_t events;
-    std::int32_t alen;
-    double step;
-    bool integerData;
-};
 
 // (a) ten integer records of 1,000 events over 1,000 units, step 1: 501 classes.
 constexpr Workload kManyRecords{10, 1000, 1000, 1, true};
@@ -30,20 +24,13 @@ constexpr Workload kLongRecordsForOracle{2, 10000, 1000000, 1000, false};
 // (c) two short records of 100 events over 500 units, step 1: 250 classes.
 constexpr Workload kShortRecords{2, 100, 500, 1, false};
 
-AnalysisState prepared(const Workload& w, std::int32_t model) {
-    AnalysisState state = reference::StateWith(
-        reference::UniformRecords(w.records, w.events, w.alen, w.integerData, 42), w.alen);
-    analysis::hvector(state, KOptions{w.step, w.integerData, model});
-    return state;
-}
-
 void report(benchmark::State& run, const AnalysisState& state) {
     run.counters["classes"] = state.nh;
     run.counters["events"] = double(state.n(0) + 1) * (state.Gn + 1);
 }
 
 void fastBidirectional(benchmark::State& run, Workload w) {
-    AnalysisState state = prepared(w, analysis::kBidirectional);
+    AnalysisState state = reference::PreparedState(w, analysis::kBidirectional);
     for (auto _ : run)
         benchmark::DoNotOptimize(analysis::do_kr(state));
     report(run, state);
@@ -51,7 +38,7 @@ void fastBidirectional(benchmark::State& run, Workload w) {
 
 // One kernel call on the calling thread, as each simulation makes it.
 void fastBidirectionalOneThread(benchmark::State& run, Workload w) {
-    AnalysisState state = prepared(w, analysis::kBidirectional);
+    AnalysisState state = reference::PreparedState(w, analysis::kBidirectional);
     analysis::KScratch scratch;
     const auto view = analysis::ViewOf(state.X, state.n, state.Gn);
     for (auto _ : run)
@@ -61,14 +48,14 @@ void fastBidirectionalOneThread(benchmark::State& run, Workload w) {
 }
 
 void referenceBidirectional(benchmark::State& run, Workload w) {
-    AnalysisState state = prepared(w, analysis::kBidirectional);
+    AnalysisState state = reference::PreparedState(w, analysis::kBidirectional);
     for (auto _ : run)
         reference::do_kr(state);
     report(run, state);
 }
 
 void fastForward(benchmark::State& run, Workload w) {
-    AnalysisState state = prepared(w, analysis::kForward);
+    AnalysisState state = reference::PreparedState(w, analysis::kForward);
     const KOptions options{w.step, w.integerData, analysis::kForward};
     for (auto _ : run)
         benchmark::DoNotOptimize(analysis::do_foreback(state, options));
@@ -76,7 +63,7 @@ void fastForward(benchmark::State& run, Workload w) {
 }
 
 void fastForwardOneThread(benchmark::State& run, Workload w) {
-    AnalysisState state = prepared(w, analysis::kForward);
+    AnalysisState state = reference::PreparedState(w, analysis::kForward);
     analysis::KScratch scratch;
     const auto view = analysis::ViewOf(state.X, state.n, state.Gn);
     for (auto _ : run)
@@ -86,7 +73,7 @@ void fastForwardOneThread(benchmark::State& run, Workload w) {
 }
 
 void referenceForward(benchmark::State& run, Workload w) {
-    AnalysisState state = prepared(w, analysis::kForward);
+    AnalysisState state = reference::PreparedState(w, analysis::kForward);
     for (auto _ : run)
         reference::do_foreback(state, analysis::kForward);
     report(run, state);

@@ -11,15 +11,9 @@
 
 namespace {
 
-using analysis::AnalysisState;
+using reference::Workload;
 
-struct Workload {
-    std::int32_t records;
-    std::int32_t events;
-    std::int32_t alen;
-    double step;
-    bool integerData;
-};
+using analysis::AnalysisState;
 
 // Ten integer records of 1,000 events over 1,000 units, step 1: 501 classes.
 constexpr Workload kManyRecords{10, 1000, 1000, 1, true};
@@ -28,13 +22,6 @@ constexpr Workload kShortRecords{2, 100, 500, 1, false};
 
 constexpr std::int32_t kSimulations = 200;
 constexpr double kConfidence = 95;
-
-AnalysisState prepared(const Workload& w) {
-    AnalysisState state = reference::StateWith(
-        reference::UniformRecords(w.records, w.events, w.alen, w.integerData, 42), w.alen);
-    analysis::hvector(state, analysis::KOptions{w.step, w.integerData, analysis::kBidirectional});
-    return state;
-}
 
 analysis::RandomizationOptions circularShiftOfEveryRecord(const Workload& w) {
     analysis::RandomizationOptions options;
@@ -50,7 +37,7 @@ void report(benchmark::State& run, const AnalysisState& state, std::int32_t simu
 
 // The whole run as "Run simulations" makes it, on every core (workers 0) or on fewer.
 void fastRun(benchmark::State& run, Workload w, std::int32_t workers) {
-    AnalysisState state = prepared(w);
+    AnalysisState state = reference::PreparedState(w, analysis::kBidirectional);
     const analysis::SimulationRun options{circularShiftOfEveryRecord(w), analysis::kBidirectional,
                                           kSimulations, 2024, workers};
     for (auto _ : run) {
@@ -65,7 +52,7 @@ void fastRun(benchmark::State& run, Workload w, std::int32_t workers) {
 
 // One simulation at a time, step by step: its positions, then the literal pair loop.
 void referenceSimulations(benchmark::State& run, Workload w, std::int32_t simulations) {
-    AnalysisState state = prepared(w);
+    AnalysisState state = reference::PreparedState(w, analysis::kBidirectional);
     const auto options = circularShiftOfEveryRecord(w);
     analysis::Array1<std::int32_t> pool(state.alen - 1);
     std::vector<double> pooled(std::size_t(state.nh) + 1);

@@ -1,5 +1,7 @@
 #include "reference/event_tables.h"
 
+#include "analysis/distance_grid.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -72,6 +74,13 @@ Records UniformRecords(std::int32_t records, std::int32_t count, double alen, bo
             events.push_back(integerData ? std::floor(x) : x);
         }
     return result;
+}
+
+analysis::AnalysisState PreparedState(const Workload& w, std::int32_t model) {
+    analysis::AnalysisState state =
+        StateWith(UniformRecords(w.records, w.events, w.alen, w.integerData, 42), w.alen);
+    analysis::hvector(state, analysis::KOptions{w.step, w.integerData, model});
+    return state;
 }
 
 } // namespace reference

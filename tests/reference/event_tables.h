@@ -33,4 +33,16 @@ Records RandomRecords(const RandomRecordsShape& shape, std::mt19937_64& random);
 Records UniformRecords(std::int32_t records, std::int32_t count, double alen, bool integerData,
                        std::uint64_t seed);
 
+// A benchmark's event table: records of count uniform events over alen units, and the grid of
+// step for the model.
+struct Workload {
+    std::int32_t records;
+    std::int32_t events;
+    std::int32_t alen;
+    double step;
+    bool integerData;
+};
+
+analysis::AnalysisState PreparedState(const Workload& workload, std::int32_t model);
+
 } // namespace reference
