@@ -23,7 +23,7 @@ analysis::AnalysisState StateWith(const Records& records, std::int32_t alen) {
     state.X.Redim(Gn, eventBound);
     state.Xsim.Redim(Gn, eventBound);
     for (std::int32_t i = 0; i <= Gn; ++i) {
-        state.Name(i) = "R" + std::to_string(i + 1);
+        state.Name(i) = std::string("R").append(std::to_string(i + 1));
         state.n(i) = std::int32_t(records[i].size()) - 1;
         std::copy(records[i].begin(), records[i].end(), state.X.row(i));
     }
