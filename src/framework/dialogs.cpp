@@ -17,9 +17,10 @@ std::unique_ptr<DialogHost>& installedHost() {
     return host;
 }
 
+// The window the user works in, not a window kept in front of it.
 QWidget* dialogParent() {
-    Window* front = FrontmostWindow();
-    return front ? &front->Widget() : nullptr;
+    Window* active = ActiveWindow();
+    return active ? &active->Widget() : nullptr;
 }
 
 class QtDialogHost : public DialogHost {

@@ -34,8 +34,8 @@ std::vector<Window*> menuHandlingWindows() {
 bool somethingTakes(const MenuItem& item) {
     if (item.Count() > 0 || item.HasDefaultAction())
         return true;
-    Window* front = FrontmostWindow();
-    if (front && isEditCommand(item.Name()) && front->HoldsEditField())
+    Window* active = ActiveWindow();
+    if (active && isEditCommand(item.Name()) && active->HoldsEditField())
         return true;
     for (const Window* window : menuHandlingWindows())
         if (window->HasMenuHandler(item.Name()))
@@ -169,7 +169,7 @@ void UpdateMenus() {
 }
 
 void DispatchMenuItem(MenuItem& item) {
-    if (Window* front = FrontmostWindow(); front && front->HandleEditCommand(item.Name()))
+    if (Window* active = ActiveWindow(); active && active->HandleEditCommand(item.Name()))
         return;
     for (Window* window : menuHandlingWindows())
         if (window->InvokeMenuHandler(item.Name()))
@@ -180,8 +180,8 @@ void DispatchMenuItem(MenuItem& item) {
 }
 
 bool ChooseMenuItem(std::string_view name) {
-    Window* front = FrontmostWindow();
-    MenuBar* bar = front && front->MenuBar() ? front->MenuBar() : nullptr;
+    Window* active = ActiveWindow();
+    MenuBar* bar = active && active->MenuBar() ? active->MenuBar() : nullptr;
     if (!bar)
         if (Application* app = _GetAppObject())
             bar = app->MenuBar();

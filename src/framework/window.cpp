@@ -19,7 +19,7 @@ namespace {
 
 struct WindowList {
     std::vector<std::unique_ptr<Window>> open;   // in the order of making
-    std::vector<Window*> zOrder;                 // the frontmost first
+    std::vector<Window*> activated;              // the last activated or shown first
     std::vector<std::unique_ptr<Window>> closed; // waiting until no handler runs
     bool releaseScheduled = false;
     WindowObserver observer;
@@ -31,16 +31,25 @@ WindowList& windows() {
 }
 
 void bringToFront(Window& window) {
-    auto& zOrder = windows().zOrder;
-    zOrder.erase(std::remove(zOrder.begin(), zOrder.end(), &window), zOrder.end());
-    zOrder.insert(zOrder.begin(), &window);
+    auto& activated = windows().activated;
+    std::erase(activated, &window);
+    activated.insert(activated.begin(), &window);
+}
+
+// Puts the window into the order after the open windows kept in front of it, in their own order.
+void appendInFrontOrder(Window& window, std::vector<Window*>& order) {
+    if (std::find(order.begin(), order.end(), &window) != order.end())
+        return;
+    for (Window* kept : windows().activated)
+        if (kept->KeptInFrontOf() == &window)
+            appendInFrontOrder(*kept, order);
+    order.push_back(&window);
 }
 
 // Moves a closed window out of the open list; it is destroyed once no handler runs.
 void retire(Window& window) {
     auto& list = windows();
-    list.zOrder.erase(std::remove(list.zOrder.begin(), list.zOrder.end(), &window),
-                      list.zOrder.end());
+    std::erase(list.activated, &window);
     const auto found = std::find_if(list.open.begin(), list.open.end(),
                                     [&window](const auto& open) { return open.get() == &window; });
     if (found == list.open.end())
@@ -94,7 +103,15 @@ Window::Window(const ClassRecord& classRecord)
     applySize();
 }
 
+// The Qt windows of the windows kept in front of this one are children of its Qt window, but
+// each belongs to its own Window: they are handed back before Qt would delete them with it.
 Window::~Window() {
+    if (owner_)
+        std::erase(owner_->keptInFront_, this);
+    for (Window* kept : keptInFront_) {
+        kept->owner_ = nullptr;
+        kept->widget_->setParent(nullptr, kept->widget_->windowFlags());
+    }
     controls_.clear();
     delete widget_;
 }
@@ -209,8 +226,11 @@ void Window::applySize() {
     widget_->layout()->activate();
 }
 
+// A window kept in front of another is a dialog to the platform too: X11 marks only dialog-like
+// windows as transient for their parent, which is what keeps them above it.
 void Window::applyFlags() {
-    Qt::WindowFlags flags = (frame_ == 1 ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint |
+    const bool dialog = frame_ == 1 || owner_;
+    Qt::WindowFlags flags = (dialog ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint |
                             Qt::WindowTitleHint | Qt::WindowSystemMenuHint;
     if (closeButton_)
         flags |= Qt::WindowCloseButtonHint;
@@ -255,14 +275,25 @@ void Window::Show() {
     else
         widget_->show();
     if (QGuiApplication::platformName() != "offscreen") // nothing to raise without a screen
-        widget_->raise();
+        raise();
     widget_->activateWindow();
     bringToFront(*this);
+}
+
+// The windows kept in front go up after this one too, for window managers that do not keep a
+// window above the one it is transient for.
+void Window::raise() {
+    widget_->raise();
+    for (Window* kept : keptInFront_)
+        if (!kept->closed_ && kept->Visible())
+            kept->raise();
 }
 
 void Window::Close() {
     if (closed_)
         return;
+    for (std::size_t i = 0; i < keptInFront_.size(); ++i)
+        keptInFront_[i]->Close();
     Notify(WindowEvent::Closing);
     closed_ = true;
     widget_->hide();
@@ -271,6 +302,28 @@ void Window::Close() {
     if (hadMenuBar && !anyOpenWindowHasMenuBar())
         Quit(0); // with no menu bar left the user could not reach Quit
     detail::ReleaseClosedWindowsLater();
+}
+
+// On the platform the window becomes transient for the owner's: a Qt child window with a frame
+// of its own (see applyFlags).
+void Window::KeepInFrontOf(Window& owner) {
+    if (owner_ == &owner)
+        return;
+    for (const Window* behind = &owner; behind; behind = behind->owner_)
+        if (behind == this)
+            throw runtime::RuntimeException(
+                "The window " + Class().Name() +
+                " cannot be kept in front of itself or of a window kept in front of it.");
+    if (owner_)
+        std::erase(owner_->keptInFront_, this);
+    owner_ = &owner;
+    owner.keptInFront_.push_back(this);
+    const bool shown = widget_->isVisible();
+    widget_->setParent(owner.widget_, widget_->windowFlags());
+    if (shown) { // Qt hides a widget that changes its parent
+        applyFlags();
+        widget_->show();
+    }
 }
 
 void Window::Notify(WindowEvent event) {
@@ -322,11 +375,13 @@ void Window::ApplyProperty(const Property& property) {
     // Composite, LiveResize and MacProcID have no meaning on Qt.
 }
 
-Window& OpenNewWindow(std::unique_ptr<Window> window) {
+Window& OpenNewWindow(std::unique_ptr<Window> window, Window* keptInFrontOf) {
     Window& made = *window;
     windows().open.push_back(std::move(window));
-    windows().zOrder.push_back(&made);
+    windows().activated.push_back(&made);
     try {
+        if (keptInFrontOf)
+            made.KeepInFrontOf(*keptInFrontOf);
         made.Constructor();
     } catch (...) {
         made.Close();
@@ -336,23 +391,30 @@ Window& OpenNewWindow(std::unique_ptr<Window> window) {
 }
 
 Window* _GetImplicitWindow(std::string_view className) {
-    for (Window* window : windows().zOrder)
+    for (Window* window : windows().activated)
         if (window->Class().Name() == className)
             return window;
     return nullptr;
 }
 
 std::vector<Window*> WindowsFrontToBack() {
-    std::vector<Window*> shown;
-    for (Window* window : windows().zOrder)
-        if (window->Visible())
-            shown.push_back(window);
-    return shown;
+    std::vector<Window*> order;
+    for (Window* window : windows().activated)
+        appendInFrontOrder(*window, order);
+    std::erase_if(order, [](const Window* window) { return !window->Visible(); });
+    return order;
 }
 
 Window* FrontmostWindow() {
     const std::vector<Window*> shown = WindowsFrontToBack();
     return shown.empty() ? nullptr : shown.front();
+}
+
+Window* ActiveWindow() {
+    for (Window* window : windows().activated)
+        if (window->Visible())
+            return window;
+    return nullptr;
 }
 
 void SetWindowObserver(WindowObserver observer) {
@@ -371,7 +433,7 @@ void ReleaseClosedWindowsLater() {
 
 void DestroyAllWindows() {
     WindowList& list = windows();
-    list.zOrder.clear();
+    list.activated.clear();
     while (!list.open.empty())
         list.open.pop_back();
     list.closed.clear();

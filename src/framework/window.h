@@ -24,7 +24,8 @@ enum class WindowEvent { Opened, ControlRefreshed, Closing };
 
 // A top-level window: a content area of Width by Height pixels holding the controls at their
 // rectangles, and the window's own menu bar above it when it has one. The framework keeps
-// every open window; Close hides it and releases it once no handler is running.
+// every open window; Close hides it and releases it once no handler is running. A window may be
+// kept in front of another, its owner, as a box that belongs to a document window is.
 class Window : public PropertyTarget {
   public:
     explicit Window(const ClassRecord& classRecord);
@@ -75,10 +76,19 @@ class Window : public PropertyTarget {
     void SetWidth(std::int32_t width);
     void SetHeight(std::int32_t height);
     bool Visible() const;
-    // Shows the window (again) in front of the others.
+    // Shows the window (again) in front of the others, but behind the windows kept in front of it,
+    // and makes it the active window.
     void Show();
+    // Closes the windows kept in front of this one first.
     void Close();
     bool IsClosed() const { return closed_; }
+
+    // Keeps this window in front of its owner: the window manager shows it above the owner,
+    // and activating the owner leaves it ahead in the framework's order, so that it stays the
+    // frontmost window while the user works in the owner (through the owner's menu bar, for
+    // instance). It closes with the owner. Best called before the window is first shown.
+    void KeepInFrontOf(Window& owner);
+    Window* KeptInFrontOf() const { return owner_; }
     // Asked when the user closes the window with its close box; True keeps it open.
     virtual bool CancelClose() { return false; }
 
@@ -93,6 +103,7 @@ class Window : public PropertyTarget {
     void applyFlags();
     void applySize();
     void place();
+    void raise();
 
     const ClassRecord* class_;
     QMainWindow* widget_;
@@ -100,6 +111,8 @@ class Window : public PropertyTarget {
     std::vector<std::unique_ptr<RectControl>> controls_;
     MenuHandlerTable menuHandlers_;
     framework::MenuBar* menuBar_ = nullptr;
+    Window* owner_ = nullptr;          // the window this one is kept in front of
+    std::vector<Window*> keptInFront_; // the windows kept in front of this one, closed too
     std::int32_t width_ = 100, height_ = 100;
     std::int32_t placement_ = 0;
     std::int32_t frame_ = 0;
@@ -124,17 +137,22 @@ template <typename T> T& Window::ControlByName(std::string_view name) const {
 // RuntimeWindowControlByName: the window's control of that name; nullptr when none.
 RectControl* RuntimeWindowControlByName(const Window& window, std::string_view name);
 
-// Takes a new window into the framework's keeping and runs its construction.
-Window& OpenNewWindow(std::unique_ptr<Window> window);
-template <typename W> W& NewWindow() {
-    return static_cast<W&>(OpenNewWindow(std::make_unique<W>()));
+// Takes a new window into the framework's keeping and runs its construction; the window is kept
+// in front of the given owner from the start when there is one.
+Window& OpenNewWindow(std::unique_ptr<Window> window, Window* keptInFrontOf = nullptr);
+template <typename W> W& NewWindow(Window* keptInFrontOf = nullptr) {
+    return static_cast<W&>(OpenNewWindow(std::make_unique<W>(), keptInFrontOf));
 }
 
 // The open window of that class name ("Window1.Window1"); nullptr when none.
 Window* _GetImplicitWindow(std::string_view className);
-// The open windows, the frontmost first.
+// The open windows as the user sees them, the frontmost first: in the order in which they were
+// last activated or shown, except that a window kept in front of another stays ahead of it.
 std::vector<Window*> WindowsFrontToBack();
 Window* FrontmostWindow();
+// The open window the user activated or showed last, where the keyboard works; a window kept in
+// front of it may be the frontmost.
+Window* ActiveWindow();
 
 // One observer of window events (a test driver, for instance).
 using WindowObserver = std::function<void(Window&, WindowEvent)>;

@@ -273,10 +273,13 @@ void AquaAboutBox::hideControl(framework::RectControl& control) {
     });
 }
 
-ui::AquaAboutBox& shared::AquaAboutBox() {
-    if (framework::Window* open = framework::_GetImplicitWindow(ui::AquaAboutBox::kClassName))
-        return static_cast<ui::AquaAboutBox&>(*open);
-    return framework::NewWindow<ui::AquaAboutBox>();
+ui::AquaAboutBox& shared::AquaAboutBox(framework::Window* keptInFrontOf) {
+    framework::Window* open = framework::_GetImplicitWindow(ui::AquaAboutBox::kClassName);
+    if (!open)
+        return framework::NewWindow<ui::AquaAboutBox>(keptInFrontOf);
+    if (keptInFrontOf)
+        open->KeepInFrontOf(*keptInFrontOf);
+    return static_cast<ui::AquaAboutBox&>(*open);
 }
 
 } // namespace ui

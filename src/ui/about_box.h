@@ -41,8 +41,9 @@ class AquaAboutBox : public framework::Window {
 };
 
 namespace shared {
-// The open about box, made (and shown) first when none is open.
-ui::AquaAboutBox& AquaAboutBox();
+// The open about box, made (and shown) first when none is open; kept in front of the given
+// window (the one it was opened from) when there is one.
+ui::AquaAboutBox& AquaAboutBox(framework::Window* keptInFrontOf = nullptr);
 } // namespace shared
 
 } // namespace ui

@@ -5,9 +5,10 @@
 
 namespace ui {
 
-// The box is not modal: the main window stays usable while it is open.
+// The box is not modal: the main window stays usable while it is open, with the box in front of
+// it, so that "Close" in the main window's File menu reaches the box.
 bool Window1::_About_Action() {
-    shared::AquaAboutBox().Show();
+    shared::AquaAboutBox(this).Show();
     return false;
 }
 

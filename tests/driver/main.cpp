@@ -14,7 +14,8 @@
 //   show clipboard          print the clipboard text, each CR as a line end
 //   state NAME              NAME enabled=0|1 value=... text=... url=... picture=WxH|none,
 //                           as far as they apply
-//   front WINDOW            bring the window main, progress or about to the front
+//   front WINDOW            show and activate the window main, progress or about (the about
+//                           box stays in front of the main window)
 //   windows                 print "windows:" and the open windows, the frontmost first
 //   snapshot WINDOW PATH    save a PNG of the window main, progress or about
 //

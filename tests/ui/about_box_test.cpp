@@ -2,6 +2,7 @@
 // control and the context its handlers add to errors.
 
 #include "framework/application.h"
+#include "framework/clipboard.h"
 #include "framework/menu.h"
 #include "support.h"
 #include "ui/about_box.h"
@@ -10,10 +11,14 @@
 #include "ui/error_context.h"
 #include "ui/menubar1.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QScreen>
+#include <QTest>
+#include <QWindow>
 #include <stdexcept>
 
 namespace tolvex_test {
@@ -24,6 +29,12 @@ using framework::RectControl;
 
 const std::filesystem::path kSource = TOLVEX_SOURCE_DIR;
 const std::filesystem::path kResources = kSource / "resources";
+
+// Qt takes a window whose transient child is active for active too: this waits for the window
+// itself.
+bool WaitUntilActive(const framework::Window& window) {
+    return QTest::qWaitFor([&window] { return QApplication::activeWindow() == &window.Widget(); });
+}
 
 ui::AquaAboutBox* OpenBox() {
     return static_cast<ui::AquaAboutBox*>(
@@ -60,12 +71,11 @@ TEST_F(AboutBox, IsOneSharedBoxShownAgainByTheAboutItem) {
     ui::AquaAboutBox& box = ChooseAbout();
     EXPECT_EQ(&ui::shared::AquaAboutBox(), &box);
     EXPECT_EQ(framework::FrontmostWindow(), &box);
-    Main().Show();
-    ASSERT_EQ(framework::FrontmostWindow(), &Main());
     EXPECT_EQ(&ChooseAbout(), &box) << "no second box";
-    EXPECT_EQ(framework::FrontmostWindow(), &box) << "shown in front again";
-    EXPECT_EQ(framework::WindowsFrontToBack().size(), 2U);
+    Main().Show();
+    ASSERT_EQ(framework::ActiveWindow(), &Main());
     EXPECT_EQ(&ChooseAbout(), &box) << "the item reaches the main window behind the box";
+    EXPECT_EQ(framework::ActiveWindow(), &box) << "shown again";
     EXPECT_EQ(framework::WindowsFrontToBack().size(), 2U);
 }
 
@@ -200,19 +210,61 @@ TEST_F(AboutBox, ShowsTheShortVersionUnchanged) {
     }
 }
 
-TEST_F(AboutBox, CloseIsEnabledAndClosesOnlyWhileTheBoxIsInFront) {
-    EXPECT_FALSE(CloseEnabled()) << "no box";
+// The box has no menu bar: the user reaches "Close" through the main window's, which activates
+// the main window. The box stays in front of it, on the screen as in the framework's order.
+TEST_F(AboutBox, StaysInFrontOfTheMainWindowWhoseCloseItemClosesIt) {
+    const std::pair<const char*, std::function<void(framework::Window&)>> activations[] = {
+        {"shown", [](framework::Window& window) { window.Show(); }},
+        {"activated", [](framework::Window& window) {
+             window.Widget().activateWindow();
+             ASSERT_TRUE(WaitUntilActive(window));
+         }}};
+    for (const auto& [how, activate] : activations) {
+        SCOPED_TRACE(how);
+        EXPECT_FALSE(CloseEnabled()) << "no box";
+        ui::AquaAboutBox& box = ChooseAbout();
+        EXPECT_EQ(box.KeptInFrontOf(), &Main());
+        EXPECT_EQ(box.Widget().windowHandle()->transientParent(), Main().Widget().windowHandle());
+        EXPECT_TRUE(CloseEnabled());
+        ASSERT_TRUE(WaitUntilActive(box));
+        activate(Main());
+        EXPECT_EQ(framework::ActiveWindow(), &Main());
+        EXPECT_EQ(framework::WindowsFrontToBack(),
+                  (std::vector<framework::Window*>{&box, &Main()}));
+        EXPECT_TRUE(CloseEnabled());
+        ASSERT_TRUE(framework::ChooseMenuItem("FileClose"));
+        EXPECT_TRUE(box.IsClosed());
+        EXPECT_FALSE(Main().IsClosed());
+        EXPECT_EQ(framework::WindowsFrontToBack(), std::vector<framework::Window*>{&Main()});
+        EXPECT_FALSE(CloseEnabled()) << "the box is gone";
+        HandlePendingEvents();
+    }
+}
+
+// The Edit items act on the field the user types in, not on the box's credits in front.
+TEST_F(AboutBox, LeavesTheEditItemsToTheActiveMainWindow) {
     ui::AquaAboutBox& box = ChooseAbout();
-    EXPECT_TRUE(CloseEnabled());
+    box.ControlByName<framework::EditField>("credits").Widget().setFocus();
     Main().Show();
-    EXPECT_FALSE(CloseEnabled()) << "the box lies behind the main window";
-    ASSERT_TRUE(framework::ChooseMenuItem("FileClose"));
+    auto& field = Named<framework::EditField>("WinBox");
+    field.SetText("1000");
+    field.Widget().setFocus();
+    field.LineWidget()->selectAll();
+    ASSERT_TRUE(framework::ChooseMenuItem("EditCut"));
+    EXPECT_EQ(field.Text(), "");
+    EXPECT_EQ(framework::Clipboard().Text(), "1000");
+    EXPECT_EQ(framework::FrontmostWindow(), &box);
+}
+
+// Closing the main window or quitting with the box open ends the program as without it.
+TEST_F(AboutBox, TheProgramEndsWithTheBoxOpen) {
+    ui::AquaAboutBox& box = ChooseAbout();
+    EXPECT_EQ(LoopStatusAfter([] { framework::ChooseMenuItem("FileQuit"); }), 0);
     EXPECT_FALSE(box.IsClosed());
-    box.Show();
-    ASSERT_TRUE(framework::ChooseMenuItem("FileClose"));
-    EXPECT_TRUE(box.IsClosed());
-    EXPECT_FALSE(Main().IsClosed());
-    EXPECT_EQ(framework::FrontmostWindow(), &Main());
+    EXPECT_EQ(LoopStatusAfter([this] { Main().Close(); }), 0);
+    EXPECT_TRUE(box.IsClosed()) << "it closes with the main window";
+    HandlePendingEvents();
+    EXPECT_EQ(OpenBox(), nullptr);
 }
 
 TEST_F(AboutBox, EnableMenuItemsEnablesCloseAndTheCloseBoxCloses) {

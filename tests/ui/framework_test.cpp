@@ -11,9 +11,11 @@
 #include "ui/window1_design.h"
 
 #include <QHeaderView>
+#include <QMainWindow>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <chrono>
 
 namespace tolvex_test {
@@ -313,6 +315,78 @@ TEST_F(FrameworkWindow, ClosedWindowsStayUsableUntilNoHandlerRuns) {
 
 TEST_F(FrameworkWindow, ClosingAWindowWithoutAMenuBarLeavesTheProgramRunning) {
     EXPECT_EQ(LoopStatusAfter([this] { window_->Close(); }, 200), -1);
+}
+
+using WindowOrder = std::vector<framework::Window*>;
+
+// The frontmost windows; the program's own main window may lie behind them.
+WindowOrder FrontWindows(std::size_t count) {
+    WindowOrder order = framework::WindowsFrontToBack();
+    order.resize(std::min(count, order.size()));
+    return order;
+}
+
+// Activating the owner leaves the kept window ahead of it; other windows come and go in front
+// of both as ever.
+TEST_F(FrameworkWindow, AWindowKeptInFrontOfItsOwnerStaysAheadOfItUntilItCloses) {
+    framework::Window& owner = *window_;
+    framework::Window& other = OpenPlainWindow("OtherWindow.OtherWindow");
+    framework::Window& kept = OpenPlainWindow("KeptWindow.KeptWindow");
+    kept.KeepInFrontOf(owner);
+    EXPECT_TRUE(kept.Visible()) << "shown again after Qt's change of parent";
+    EXPECT_EQ(kept.Widget().windowHandle()->transientParent(), owner.Widget().windowHandle());
+    EXPECT_EQ(kept.Widget().windowType(), Qt::Dialog) << "X11 marks only dialogs as transient";
+    EXPECT_EQ(owner.Widget().windowType(), Qt::Window);
+    owner.Show();
+    EXPECT_EQ(FrontWindows(3), (WindowOrder{&kept, &owner, &other}));
+    EXPECT_EQ(framework::ActiveWindow(), &owner);
+    other.Show();
+    EXPECT_EQ(FrontWindows(3), (WindowOrder{&other, &kept, &owner}));
+    kept.Close();
+    owner.Show();
+    EXPECT_EQ(FrontWindows(2), (WindowOrder{&owner, &other}));
+    other.Close();
+}
+
+TEST_F(FrameworkWindow, AWindowKeptInFrontClosesFirstWithItsOwner) {
+    framework::Window& kept = OpenPlainWindow("KeptWindow.KeptWindow");
+    kept.KeepInFrontOf(*window_);
+    std::vector<framework::Window*> closing;
+    framework::SetWindowObserver(
+        [&closing](framework::Window& window, framework::WindowEvent event) {
+            if (event == framework::WindowEvent::Closing)
+                closing.push_back(&window);
+        });
+    window_->Close();
+    framework::SetWindowObserver(nullptr);
+    EXPECT_EQ(closing, (WindowOrder{&kept, window_}));
+    EXPECT_TRUE(kept.IsClosed());
+}
+
+// Qt deletes child widgets with their parent, but each Window deletes its own Qt window.
+TEST(KeptWindow, OwnerAndKeptWindowMayGoInEitherOrder) {
+    const char* className = "KeptWindow.KeptWindow";
+    if (!framework::LookupClass(className))
+        framework::RuntimeNewClass(className, &framework::WindowClass());
+    const framework::ClassRecord& record = *framework::LookupClass(className);
+    for (const bool ownerFirst : {true, false}) {
+        auto owner = std::make_unique<framework::Window>(record);
+        auto kept = std::make_unique<framework::Window>(record);
+        kept->KeepInFrontOf(*owner);
+        EXPECT_EQ(kept->Widget().parentWidget(), &owner->Widget());
+        EXPECT_TRUE(kept->Widget().isWindow());
+        EXPECT_THROW(owner->KeepInFrontOf(*kept), runtime::RuntimeException);
+        EXPECT_THROW(kept->KeepInFrontOf(*kept), runtime::RuntimeException);
+        if (ownerFirst) {
+            owner.reset();
+            EXPECT_EQ(kept->KeptInFrontOf(), nullptr);
+            EXPECT_EQ(kept->Widget().parentWidget(), nullptr);
+            EXPECT_TRUE(kept->Widget().isWindow());
+        } else {
+            kept.reset();
+            EXPECT_TRUE(owner->Widget().findChildren<QMainWindow*>().isEmpty());
+        }
+    }
 }
 
 TEST_F(FrameworkWindow, ListCellsOutsideTheListAreRefused) {
