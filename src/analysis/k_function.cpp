@@ -62,7 +62,7 @@ KernelThreads observedThreads(const AnalysisState& state) {
     constexpr std::int64_t kWorthSharing = std::int64_t(1) << 20;
     if (events * state.nh < kWorthSharing)
         return {};
-    return {int(std::max(1u, std::thread::hardware_concurrency())), runtime::RuntimeBackgroundTask};
+    return {int(std::max(1u, std::thread::hardware_concurrency()))};
 }
 
 KTable resultRows(const AnalysisState& state, double lDivisor) {

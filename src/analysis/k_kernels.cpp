@@ -1,11 +1,8 @@
 #include "analysis/k_kernels.h"
 
+#include "analysis/parallel.h"
+
 #include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 namespace analysis {
@@ -233,8 +230,8 @@ void buildBase(Buffers& b, std::int32_t alen, std::int32_t columns) {
     }
 }
 
-// Runs perClass(t, lo, windows) for t = 1..nh, lo being the window starts for class t: on the
-// calling thread, or shared among workers batch by batch.
+// Runs perClass(t, lo, windows) for t = 1..nh, lo being the window starts for class t, batch by
+// batch: on the calling thread alone, or shared among threads.
 template <typename PerClass>
 void forEachClass(const Buffers& b, const GridView& grid, const KernelThreads& threads,
                   std::vector<Windows>& windows, PerClass perClass) {
@@ -243,45 +240,23 @@ void forEachClass(const Buffers& b, const GridView& grid, const KernelThreads& t
     const std::int32_t batches = (grid.nh + batch - 1) / batch;
     const std::int32_t workers = std::max(1, std::min(threads.count, batches));
     windows.resize(workers);
-    for (Windows& w : windows) {
+    for (Windows& w : windows)
         w.starts.resize(std::size_t(batch) * (V + 1));
-    }
-    auto runBatch = [&](std::int32_t first, Windows& w) {
+    const auto runBatch = [&](std::int64_t index, std::int32_t worker) {
+        Windows& w = windows[worker];
+        const auto first = std::int32_t(1 + index * batch);
         const std::int32_t classes = std::min(batch, grid.nh - first + 1);
         windowStarts(b.values.data(), V, grid.h + first, classes, w.starts.data());
         for (std::int32_t k = 0; k < classes; ++k)
             perClass(first + k, w.starts.data() + std::size_t(k) * (V + 1), w);
     };
+    // RunChunks would keep the user interface painted, which a simulation worker must not do.
     if (workers == 1) {
-        for (std::int32_t first = 1; first <= grid.nh; first += batch)
-            runBatch(first, windows[0]);
+        for (std::int32_t index = 0; index < batches; ++index)
+            runBatch(index, 0);
         return;
     }
-    std::atomic<std::int32_t> next{1};
-    std::mutex mutex;
-    std::condition_variable finished;
-    std::int32_t running = workers;
-    std::vector<std::thread> pool;
-    for (std::int32_t k = 0; k < workers; ++k)
-        pool.emplace_back([&, k] {
-            for (std::int32_t first; (first = next.fetch_add(batch)) <= grid.nh;)
-                runBatch(first, windows[k]);
-            std::lock_guard lock(mutex);
-            if (--running == 0)
-                finished.notify_all();
-        });
-    {
-        std::unique_lock lock(mutex);
-        while (
-            !finished.wait_for(lock, std::chrono::milliseconds(15), [&] { return running == 0; }))
-            if (threads.whileWaiting) {
-                lock.unlock();
-                threads.whileWaiting();
-                lock.lock();
-            }
-    }
-    for (std::thread& worker : pool)
-        worker.join();
+    RunChunks(batches, workers, runBatch);
 }
 
 // The values whose nearer end lies closer than the limit H form a head [0, p) and a tail [q, V):

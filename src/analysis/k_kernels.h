@@ -31,7 +31,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 namespace analysis {
@@ -57,12 +56,12 @@ struct GridView {
 GridView GridOf(const AnalysisState& state);
 
 // How a call may share its distance classes among threads. With count 1 (the default) the call
-// runs on the calling thread only. With more, it starts that many worker threads for the classes
-// and the calling thread waits, calling whileWaiting (when set) every few milliseconds: a user
-// interface keeps painting. The simulation envelope, which is parallel already, uses 1.
+// runs on the calling thread only and leaves the user interface alone: the simulation envelope,
+// parallel already, calls the kernels so from its workers. With more, up to that many threads
+// share the classes, the calling thread among them, which keeps the user interface painted
+// (RuntimeBackgroundTask) between its batches; only the event-loop thread may ask for more.
 struct KernelThreads {
     int count = 1;
-    std::function<void()> whileWaiting;
 };
 
 // The buffers of one caller (one per thread); what they hold is internal to the kernels.

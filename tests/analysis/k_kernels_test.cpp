@@ -120,7 +120,7 @@ TEST(KKernels, ThreadsGroupsAndOtherTablesChangeNoBit) {
         std::vector<double> pooled(s.nh + 1), oraclePooled(s.nh + 1);
         analysis::KScratch scratch;
         scratch.LimitTable(std::size_t(round % 4 + 1) * 40);
-        const analysis::KernelThreads threads{3, [] {}};
+        const analysis::KernelThreads threads{3};
         const auto view = analysis::ViewOf(s.Xsim, s.n, s.Gn);
         if (c.options.model == analysis::kBidirectional) {
             analysis::BidirectionalK(view, s.alen, analysis::GridOf(s), scratch, ka.row(0),
