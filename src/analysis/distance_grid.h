@@ -14,6 +14,19 @@ enum KModel : std::int32_t {
     kBackward = 3,
 };
 
+// The one-sided models pair record 0 with record 1 alone.
+inline bool IsOneSided(std::int32_t model) {
+    return model == kForward || model == kBackward;
+}
+
+// Every model but the univariate one pairs the events of different records.
+inline bool IsBivariate(std::int32_t model) {
+    return model == kBidirectional || IsOneSided(model);
+}
+
+// The refusal of a one-sided model on more than two records, by the K run and the simulations.
+inline constexpr const char* kOnlyTwoRecords = "This model uses only two records";
+
 // The options of one K run, read from the window once, before the run.
 struct KOptions {
     double step = 1.0;                   // "Step size", already checked to be a positive number

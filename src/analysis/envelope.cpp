@@ -1,5 +1,6 @@
 #include "analysis/envelope.h"
 
+#include "analysis/distance_grid.h"
 #include "runtime/math.h"
 
 #include <algorithm>
@@ -39,7 +40,7 @@ std::vector<EnvelopeRow> EnvelopeValues(const AnalysisState& state, EnvelopeRank
     for (std::int32_t t = 1; t <= state.nh; ++t) {
         const double lower = state.simk(ranks.lo, t);
         const double upper = state.simk(ranks.hi, t);
-        if (model == 1)
+        if (model == kBidirectional)
             rows.push_back({lower / 2 - state.h(t), upper / 2 - state.h(t)});
         else
             rows.push_back({lower - state.h(t), upper - state.h(t)});

@@ -12,26 +12,18 @@ namespace {
 
 using runtime::Str;
 
-bool isBivariate(std::int32_t model) {
-    return model == kBidirectional || model == kForward || model == kBackward;
-}
-
-bool isOneSided(std::int32_t model) {
-    return model == kForward || model == kBackward;
-}
-
 std::string recordName(const AnalysisState& state, std::int32_t i) {
     return state.Name(i).empty() ? Str(i + 1) : state.Name(i);
 }
 
 std::optional<std::string> recordRefusal(const AnalysisState& state, std::int32_t model) {
-    if (isOneSided(model) && state.Gn > 1)
-        return "This model uses only two records";
-    if (isBivariate(model) && state.Gn < 1)
+    if (IsOneSided(model) && state.Gn > 1)
+        return kOnlyTwoRecords;
+    if (IsBivariate(model) && state.Gn < 1)
         return "The bivariate models need at least two records.";
-    if (!isBivariate(model))
+    if (!IsBivariate(model))
         return std::nullopt;
-    const std::int32_t lastUsed = isOneSided(model) ? 1 : state.Gn;
+    const std::int32_t lastUsed = IsOneSided(model) ? 1 : state.Gn;
     for (std::int32_t i = 0; i <= lastUsed; ++i)
         if (state.n(i) < 0)
             return "Record \"" + recordName(state, i) + "\" has no events.";

@@ -454,7 +454,7 @@ void OneSidedK(const EventTableView& events, std::int32_t alen, const GridView& 
                const KernelThreads& threads) {
     Buffers& b = scratch.buffers();
     std::fill(counts, counts + grid.nh + 1, 0.0);
-    if (model == kForward || model == kBackward) {
+    if (IsOneSided(model)) {
         foldEvents(events, 0, 1, b);
         buildTable(b, 0, 2, 3);
         forEachClass(b, grid, threads, b.windows,

@@ -15,14 +15,6 @@ namespace {
 
 using runtime::Str;
 
-bool isOneSided(std::int32_t model) {
-    return model == kForward || model == kBackward;
-}
-
-bool isBivariate(std::int32_t model) {
-    return model == kBidirectional || isOneSided(model);
-}
-
 std::optional<double> wholeCountOf(const std::string& text) {
     const auto value = runtime::ParseNumber(text);
     if (!value || *value < 1.0 || runtime::Floor(*value) != *value)
@@ -57,10 +49,10 @@ std::optional<std::string> intensityRefusal(const AnalysisState& state,
 // The options that the K table and the text boxes decide.
 std::optional<std::string> settingsRefusal(const AnalysisState& state,
                                            const SimulationRequest& request) {
-    if (!request.kTableReady || !isBivariate(request.model))
+    if (!request.kTableReady || !IsBivariate(request.model))
         return "Run the K function first.";
-    if (isOneSided(request.model) && state.Gn > 1)
-        return "This model uses only two records";
+    if (IsOneSided(request.model) && state.Gn > 1)
+        return kOnlyTwoRecords;
     const auto nsim = wholeCountOf(request.nsimText);
     if (!nsim)
         return "Number of simulations must be a whole number of at least 1.";
@@ -117,7 +109,7 @@ void keepLastSimulation(AnalysisState& state, std::int32_t model, const Worker& 
         for (std::int32_t t = filled ? 0 : 1; t <= state.nh; ++t)
             state.Ka(g, t) = filled ? worker.ka[g * stride + t] : 0.0;
     }
-    for (std::int32_t t = isOneSided(model) ? 0 : 1; t <= state.nh; ++t)
+    for (std::int32_t t = IsOneSided(model) ? 0 : 1; t <= state.nh; ++t)
         state.khat(t) = 0.0;
 }
 

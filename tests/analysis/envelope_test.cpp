@@ -1,3 +1,4 @@
+#include "analysis/distance_grid.h"
 #include "analysis/envelope.h"
 
 #include <cmath>
@@ -54,11 +55,11 @@ TEST(SortSimulations, EachClassAscendingAndEqualValuesKeepTheirOrder) {
 TEST(EnvelopeValues, HalvedOnlyForTheBidirectionalModel) {
     const auto state = stateWithSimulations({{10, 20}, {30, 40}});
     const analysis::EnvelopeRanks ranks{1, 2};
-    const auto bidirectional = analysis::EnvelopeValues(state, ranks, 1);
+    const auto bidirectional = analysis::EnvelopeValues(state, ranks, analysis::kBidirectional);
     ASSERT_EQ(bidirectional.size(), 2u);
     EXPECT_EQ(bidirectional[0].lower, 10 / 2.0 - 1);
     EXPECT_EQ(bidirectional[1].upper, 40 / 2.0 - 2);
-    for (const std::int32_t model : {2, 3}) {
+    for (const std::int32_t model : {analysis::kForward, analysis::kBackward}) {
         const auto oneSided = analysis::EnvelopeValues(state, ranks, model);
         EXPECT_EQ(oneSided[0].lower, 10 - 1);
         EXPECT_EQ(oneSided[1].upper, 40 - 2);
