@@ -62,8 +62,7 @@ template <typename Block>
 void forEachRecord(const AnalysisState& state, const RandomizationOptions& options,
                    Array2<double>& Xsim, Block block) {
     for (std::int32_t r = 0; r <= state.Gn; ++r) {
-        const bool randomized = r == 0 ? options.record1 : options.records2;
-        if (randomized)
+        if (options.Randomizes(r))
             block(r);
         else
             copyRecord(state, r, Xsim);

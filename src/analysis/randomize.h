@@ -14,6 +14,8 @@ struct RandomizationOptions {
     bool records2 = false;    // "Records 2 and greater": records 1 to Gn are randomized
     bool integerData = false; // whole-number positions
     bool weighted = false;    // random placement follows the cumulative intensity I_val
+
+    bool Randomizes(std::int32_t record) const { return record == 0 ? record1 : records2; }
 };
 
 // Rebuilds the simulated positions of one simulation: each checked block, in the order circular

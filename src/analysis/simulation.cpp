@@ -22,10 +22,6 @@ std::optional<double> wholeCountOf(const std::string& text) {
     return value;
 }
 
-bool randomizes(const RandomizationOptions& options, std::int32_t record) {
-    return record == 0 ? options.record1 : options.records2;
-}
-
 std::optional<std::string> shuffleRefusal(const AnalysisState& state,
                                           const RandomizationOptions& options) {
     if (!options.shuffle)
@@ -33,7 +29,7 @@ std::optional<std::string> shuffleRefusal(const AnalysisState& state,
     if (!options.integerData)
         return "Shuffle scenario only works with integer data";
     for (std::int32_t r = 0; r <= state.Gn; ++r)
-        if (randomizes(options, r) && state.n(r) > state.alen - 1)
+        if (options.Randomizes(r) && state.n(r) > state.alen - 1)
             return "Too many events for shuffle option";
     return std::nullopt;
 }
