@@ -50,10 +50,7 @@ std::int32_t find_place(const AnalysisState& state, double d) {
 }
 
 double edge_correction(const AnalysisState& state, double x, double d) {
-    double e = x;
-    if (halfLength(state) < x)
-        e = double(state.alen) - x;
-    const double w = e < d ? 0.5 : 1.0;
+    const double w = NearerEndDistance(state.alen, x) < d ? 0.5 : 1.0;
     return 1.0 / w;
 }
 

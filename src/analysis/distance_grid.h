@@ -46,6 +46,11 @@ double ClassCount(const AnalysisState& state, double step, bool integerData);
 // belongs to no class and gives nh + 1.
 std::int32_t find_place(const AnalysisState& state, double d);
 
+// The distance from x to the nearer end of a record of length alen; negative outside the record.
+inline double NearerEndDistance(std::int32_t alen, double x) {
+    return double(alen) * 0.5 < x ? double(alen) - x : x;
+}
+
 // The weight of a pair whose focal event lies at x and whose distance is d: 2.0 when the nearer
 // end of the record is closer to the focal event than d, otherwise 1.0.
 double edge_correction(const AnalysisState& state, double x, double d);

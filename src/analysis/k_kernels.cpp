@@ -192,13 +192,6 @@ void windowStarts(const double* v, std::int32_t V, const double* limits, std::in
     runChains(v, chains, count);
 }
 
-double nearerEndDistance(std::int32_t alen, double x) {
-    double e = x;
-    if (double(alen) * 0.5 < x)
-        e = double(alen) - x;
-    return e;
-}
-
 // Row a + 1 of base (a = 0..V - 1), per record column c, sums over the values up to a: the focal
 // events of the value times the events of other records at a distance of at most the value's
 // nearer-end distance. Those pairs keep the weight 1 in every class.
@@ -213,7 +206,7 @@ void buildBase(Buffers& b, std::int32_t alen, std::int32_t columns) {
     for (std::int32_t a = V - 1; a >= 0 && double(alen) * 0.5 < v[a]; --a)
         b.farHalf = a;
     for (std::int32_t a = 0; a < V; ++a) {
-        const double e = nearerEndDistance(alen, v[a]);
+        const double e = NearerEndDistance(alen, v[a]);
         b.nearEnd[a] = e;
         double* row = b.base.data() + std::size_t(a + 1) * width;
         std::copy(row - width, row, row);
