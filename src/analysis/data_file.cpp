@@ -1,5 +1,6 @@
 #include "analysis/data_file.h"
 
+#include "analysis/refusal.h"
 #include "runtime/background.h"
 #include "runtime/math.h"
 #include "runtime/text.h"
@@ -30,10 +31,6 @@ struct ParsedFile {
     Header header;
     std::vector<std::string> names;
     std::vector<std::vector<double>> events; // per record, in line order, origin subtracted
-};
-
-struct Refusal {
-    std::string message;
 };
 
 [[noreturn]] void refuseSize() {
@@ -84,16 +81,20 @@ bool isBlankCell(std::string_view cell) {
     return cell.find_first_not_of(' ') == std::string_view::npos;
 }
 
+[[noreturn]] void refuseCell(std::string_view cell, std::int64_t line, std::int32_t column,
+                             const char* fault) {
+    throw Refusal{AtLine(line) + ", column " + std::to_string(column) + ": \"" + std::string(cell) +
+                  "\" " + fault};
+}
+
 // The event's position from the origin.
 double parseEvent(std::string_view cell, std::int64_t line, std::int32_t column, double origin) {
-    const std::string where = "Line " + std::to_string(line) + ", column " +
-                              std::to_string(column) + ": \"" + std::string(cell) + "\" ";
     const auto value = runtime::ParseNumber(cell);
     if (!value)
-        throw Refusal{where + "is not a number."};
+        refuseCell(cell, line, column, "is not a number.");
     const double position = *value - origin;
     if (!std::isfinite(position))
-        throw Refusal{where + "lies too far from the observation period."};
+        refuseCell(cell, line, column, "lies too far from the observation period.");
     return position;
 }
 
@@ -191,7 +192,7 @@ ReadDataResult ReadData(AnalysisState& state, runtime::TextInputStream& stream, 
 ReadDataResult ReadData(AnalysisState& state, const runtime::FolderItem& file, bool integerData) {
     const auto stream = file.OpenAsTextFile();
     if (!stream)
-        return {"Could not read the file \"" + file.Name() + "\".", {}};
+        return {UnreadableFile(file), {}};
     return ReadData(state, *stream, integerData);
 }
 

@@ -1,5 +1,6 @@
 #include "analysis/intensity.h"
 
+#include "analysis/refusal.h"
 #include "runtime/background.h"
 #include "runtime/text.h"
 
@@ -12,17 +13,12 @@ namespace {
 // Beyond this the running sums alone would take gigabytes; no real record is this long.
 constexpr std::int32_t kLongestIntensityRecord = 100'000'000;
 
-struct Refusal {
-    std::string message;
-};
-
 double parseIntensity(const std::string& field, std::int64_t line) {
     const auto value = runtime::ParseNumber(field);
     if (!value)
-        throw Refusal{"Line " + std::to_string(line) + ": the intensity \"" + field +
-                      "\" is not a number."};
+        throw Refusal{AtLine(line) + ": the intensity \"" + field + "\" is not a number."};
     if (*value < 0)
-        throw Refusal{"Line " + std::to_string(line) + ": an intensity must not be negative."};
+        throw Refusal{AtLine(line) + ": an intensity must not be negative."};
     return *value;
 }
 
@@ -76,7 +72,7 @@ ReadIntensityResult ReadIntensity(AnalysisState& state, runtime::TextInputStream
 ReadIntensityResult ReadIntensity(AnalysisState& state, const runtime::FolderItem& file) {
     const auto stream = file.OpenAsTextFile();
     if (!stream)
-        return {"Could not read the file \"" + file.Name() + "\".", false};
+        return {UnreadableFile(file), false};
     return ReadIntensity(state, *stream);
 }
 
