@@ -39,8 +39,8 @@ std::int64_t countGridPositions(double alen, double step, std::int64_t most) {
     return count;
 }
 
-std::optional<std::string> rowsRefusal(double alen, double step) {
-    const std::int64_t counted = countGridPositions(alen, step, kMostCountedPositions);
+// counted: the grid positions as countGridPositions counts them to kMostCountedPositions.
+std::optional<std::string> rowsRefusal(double alen, double step, std::int64_t counted) {
     if (counted <= kMostSmootherRows)
         return std::nullopt;
     // Beyond the counted range the quotient says how many rows there would be (repeated
@@ -53,8 +53,7 @@ std::optional<std::string> rowsRefusal(double alen, double step) {
 }
 
 // Many records over many rows would make a table too large to hold and show.
-std::optional<std::string> cellsRefusal(const AnalysisState& state, double step) {
-    const std::int64_t rows = countGridPositions(state.alen, step, kMostSmootherRows);
+std::optional<std::string> cellsRefusal(const AnalysisState& state, std::int64_t rows) {
     const std::int64_t cells = rows * (std::int64_t(state.Gn) + 2);
     if (cells <= kMostSmootherCells)
         return std::nullopt;
@@ -321,9 +320,10 @@ std::optional<std::string> CheckSmootherSettings(const AnalysisState& state, dou
         return "Smoothed frequencies: the step size must be a positive number.";
     if (!(win > 0.0) || !std::isfinite(win))
         return "Smoothed frequencies: the window must be a positive number.";
-    if (auto refusal = rowsRefusal(state.alen, step))
+    const std::int64_t rows = countGridPositions(state.alen, step, kMostCountedPositions);
+    if (auto refusal = rowsRefusal(state.alen, step, rows))
         return refusal;
-    return cellsRefusal(state, step);
+    return cellsRefusal(state, rows);
 }
 
 std::optional<std::string> CheckSmootherInput(const AnalysisState& state,
