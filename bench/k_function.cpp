@@ -10,19 +10,17 @@
 
 namespace {
 
+using reference::kManyRecords;  // (a)
+using reference::kShortRecords; // (c)
 using reference::Workload;
 
 using analysis::AnalysisState;
 using analysis::KOptions;
 
-// (a) ten integer records of 1,000 events over 1,000 units, step 1: 501 classes.
-constexpr Workload kManyRecords{10, 1000, 1000, 1, true};
 // (b) two long real records over 1,000,000 units, step 1,000: 500 classes; the oracle gets a
 // tenth of the events.
 constexpr Workload kLongRecords{2, 100000, 1000000, 1000, false};
 constexpr Workload kLongRecordsForOracle{2, 10000, 1000000, 1000, false};
-// (c) two short records of 100 events over 500 units, step 1: 250 classes.
-constexpr Workload kShortRecords{2, 100, 500, 1, false};
 
 void report(benchmark::State& run, const AnalysisState& state) {
     run.counters["classes"] = state.nh;

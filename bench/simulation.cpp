@@ -11,14 +11,11 @@
 
 namespace {
 
+using reference::kManyRecords;
+using reference::kShortRecords;
 using reference::Workload;
 
 using analysis::AnalysisState;
-
-// Ten integer records of 1,000 events over 1,000 units, step 1: 501 classes.
-constexpr Workload kManyRecords{10, 1000, 1000, 1, true};
-// Two real records of 100 events over 500 units, step 1: 250 classes.
-constexpr Workload kShortRecords{2, 100, 500, 1, false};
 
 constexpr std::int32_t kSimulations = 200;
 constexpr double kConfidence = 95;

@@ -9,12 +9,12 @@
 #include "framework/listbox.h"
 #include "framework/text_controls.h"
 #include "offscreen_application.h"
+#include "reference/event_tables.h"
 #include "reference/smoother.h"
 #include "runtime/text.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -28,28 +28,16 @@ struct Case {
     std::int32_t events;
 };
 
-// The issue's target: at most 1 s including filling the table.
+// The target case: at most 1 s including filling the table.
 constexpr Case kIssue{100'000, 1000, 1, 10, 10'000};
-// A tenth of the issue's case in every dimension, small enough for the reference.
+// A tenth of the target case in every dimension, small enough for the reference.
 constexpr Case kTenth{10'000, 100, 1, 10, 1'000};
 // A step that is not a whole number, so that every weight is computed anew.
 constexpr Case kNonWholeStep{100'000, 100, 0.7, 10, 10'000};
 
 analysis::AnalysisState stateFor(const Case& c) {
-    std::mt19937_64 random(2024);
-    std::uniform_real_distribution<double> position(0.0, c.alen);
-    analysis::AnalysisState state;
-    state.alen = c.alen;
-    state.Gn = c.records - 1;
-    state.n.Redim(state.Gn);
-    state.X.Redim(state.Gn, std::max(c.events - 1, analysis::kEventUpperBound));
-    for (std::int32_t g = 0; g <= state.Gn; ++g) {
-        state.Name(g) = "Record " + std::to_string(g + 1);
-        state.n(g) = c.events - 1;
-        for (std::int32_t e = 0; e < c.events; ++e)
-            state.X(g, e) = position(random);
-    }
-    return state;
+    return reference::StateWith(reference::UniformRecords(c.records, c.events, c.alen, false, 2024),
+                                c.alen);
 }
 
 void countLiteralSteps(benchmark::State& bench, const Case& c) {

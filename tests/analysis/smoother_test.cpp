@@ -1,4 +1,5 @@
 #include "analysis/smoother.h"
+#include "reference/event_tables.h"
 #include "reference/smoother.h"
 
 #include <algorithm>
@@ -22,21 +23,12 @@ struct Record {
 };
 
 AnalysisState stateWith(std::int32_t alen, const std::vector<Record>& records) {
-    AnalysisState state;
-    state.alen = alen;
-    state.Gn = static_cast<std::int32_t>(records.size()) - 1;
-    state.n.Redim(state.Gn);
-    std::size_t mostEvents = 0;
+    reference::Records events;
     for (const Record& record : records)
-        mostEvents = std::max(mostEvents, record.events.size());
-    state.X.Redim(state.Gn, std::max<std::int32_t>(analysis::kEventUpperBound,
-                                                   static_cast<std::int32_t>(mostEvents)));
-    for (std::int32_t g = 0; g <= state.Gn; ++g) {
-        const Record& record = records[std::size_t(g)];
-        state.Name(g) = record.name;
-        state.n(g) = static_cast<std::int32_t>(record.events.size()) - 1;
-        std::copy(record.events.begin(), record.events.end(), state.X.row(g));
-    }
+        events.push_back(record.events);
+    AnalysisState state = reference::StateWith(events, alen);
+    for (std::size_t g = 0; g < records.size(); ++g)
+        state.Name(std::int32_t(g)) = records[g].name;
     return state;
 }
 

@@ -45,4 +45,9 @@ struct Workload {
 
 analysis::AnalysisState PreparedState(const Workload& workload, std::int32_t model);
 
+// Ten integer records of 1,000 events over 1,000 units, step 1: 501 classes.
+inline constexpr Workload kManyRecords{10, 1000, 1000, 1, true};
+// Two real records of 100 events over 500 units, step 1: 250 classes.
+inline constexpr Workload kShortRecords{2, 100, 500, 1, false};
+
 } // namespace reference
