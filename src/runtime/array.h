@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -113,10 +112,5 @@ template <typename T> void Shuffle(Array1<T>& array, RandomStream& stream) {
         std::swap(elements[i], elements[j]);
     }
 }
-
-using IntArray = Array1<std::int32_t>;
-using DoubleArray = Array1<double>;
-using StringArray = Array1<std::string>;
-using DoubleArray2 = Array2<double>;
 
 } // namespace runtime

@@ -8,7 +8,7 @@ namespace {
 
 using analysis::AnalysisState;
 using runtime::Abs;
-using runtime::DoubleArray;
+using runtime::Array1;
 using runtime::Min;
 using runtime::Pow;
 using runtime::ToInt32;
@@ -26,8 +26,8 @@ struct Run {
     double step;
     double nsteps;
     double hw;
-    DoubleArray counts;
-    DoubleArray smoothed;
+    Array1<double> counts;
+    Array1<double> smoothed;
 };
 
 std::int32_t countRows(const Run& run) {
