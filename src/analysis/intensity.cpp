@@ -4,6 +4,7 @@
 #include "runtime/background.h"
 #include "runtime/text.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace analysis {
@@ -30,10 +31,7 @@ std::vector<double> readUnits(runtime::TextInputStream& stream, std::int32_t ale
         units.push_back(parseIntensity(runtime::NthField(stream.ReadLine(), "\t", 2), unit + 1));
         runtime::RuntimeBackgroundTask();
     }
-    bool anyPositive = false;
-    for (const double value : units)
-        anyPositive = anyPositive || value > 0;
-    if (!anyPositive)
+    if (std::none_of(units.begin(), units.end(), [](double value) { return value > 0; }))
         throw Refusal{"The intensity file gives no unit a positive intensity."};
     return units;
 }

@@ -1,10 +1,9 @@
 #include "analysis/k_function.h"
 
 #include "analysis/k_kernels.h"
+#include "analysis/parallel.h"
 #include "runtime/background.h"
 #include "runtime/text.h"
-
-#include <thread>
 
 namespace analysis {
 
@@ -54,7 +53,7 @@ KernelThreads observedThreads(const AnalysisState& state) {
     constexpr std::int64_t kWorthSharing = std::int64_t(1) << 20;
     if (events * state.nh < kWorthSharing)
         return {};
-    return {int(std::max(1u, std::thread::hardware_concurrency()))};
+    return {WorkerCount(state.nh)};
 }
 
 KTable resultRows(const AnalysisState& state, double lDivisor) {
