@@ -2,10 +2,10 @@
 
 #include "analysis/k_function.h"
 #include "analysis/k_kernels.h"
+#include "reference/bits.h"
 #include "reference/event_tables.h"
 #include "reference/k_function.h"
 
-#include <cstring>
 #include <gtest/gtest.h>
 #include <random>
 #include <sstream>
@@ -16,19 +16,13 @@ namespace {
 using analysis::AnalysisState;
 using analysis::KOptions;
 
-// The first element whose bits differ, or -1.
-std::int64_t firstDifference(const double* a, const double* b, std::size_t count) {
-    for (std::size_t k = 0; k < count; ++k)
-        if (std::memcmp(a + k, b + k, sizeof(double)) != 0)
-            return std::int64_t(k);
-    return -1;
-}
+using reference::FirstBitDifference;
 
 void expectSameBits(const runtime::Array2<double>& fast, const runtime::Array2<double>& oracle,
                     std::int32_t lastRow, const std::string& context) {
     ASSERT_EQ(fast.Ubound2(), oracle.Ubound2()) << context;
     const std::size_t count = (std::size_t(lastRow) + 1) * (std::size_t(fast.Ubound2()) + 1);
-    const std::int64_t k = firstDifference(fast.row(0), oracle.row(0), count);
+    const std::int64_t k = FirstBitDifference(fast.row(0), oracle.row(0), count);
     EXPECT_EQ(k, -1) << context << " Ka element " << k << ": " << fast.row(0)[k] << " vs "
                      << oracle.row(0)[k];
 }
@@ -36,7 +30,7 @@ void expectSameBits(const runtime::Array2<double>& fast, const runtime::Array2<d
 void expectSameBits(const runtime::Array1<double>& fast, const runtime::Array1<double>& oracle,
                     const std::string& context) {
     ASSERT_EQ(fast.Ubound(), oracle.Ubound()) << context;
-    const std::int64_t t = firstDifference(fast.data(), oracle.data(), fast.Count());
+    const std::int64_t t = FirstBitDifference(fast.data(), oracle.data(), fast.Count());
     EXPECT_EQ(t, -1) << context << " khat(" << t << "): " << fast.data()[t] << " vs "
                      << oracle.data()[t];
 }
@@ -133,7 +127,7 @@ TEST(KKernels, ThreadsGroupsAndOtherTablesChangeNoBit) {
             reference::ForebackFrom(s, s.Xsim, c.options.model, oracleKa, oraclePooled.data());
             expectSameBits(ka, oracleKa, 0, c.description);
         }
-        EXPECT_EQ(firstDifference(pooled.data() + 1, oraclePooled.data() + 1, s.nh), -1);
+        EXPECT_EQ(FirstBitDifference(pooled.data() + 1, oraclePooled.data() + 1, s.nh), -1);
         if (HasFailure())
             return;
     }

@@ -2,10 +2,10 @@
 // simulated positions, and its independence of the number of threads.
 
 #include "analysis/simulation.h"
+#include "reference/bits.h"
 #include "reference/event_tables.h"
 #include "reference/k_function.h"
 
-#include <cstring>
 #include <gtest/gtest.h>
 #include <thread>
 #include <vector>
@@ -39,13 +39,11 @@ SimulationRequest acceptedRequest() {
     return {circularShiftOfEveryRecord(), analysis::kBidirectional, "200", "95", true};
 }
 
-bool sameBits(const double* a, const double* b, std::size_t count) {
-    return std::memcmp(a, b, count * sizeof(double)) == 0;
-}
+using reference::SameBits;
 
-bool sameBits(const analysis::Array2<double>& a, const analysis::Array2<double>& b) {
+bool sameTables(const analysis::Array2<double>& a, const analysis::Array2<double>& b) {
     return a.Ubound1() == b.Ubound1() && a.Ubound2() == b.Ubound2() &&
-           sameBits(a.row(0), b.row(0),
+           SameBits(a.row(0), b.row(0),
                     (std::size_t(a.Ubound1()) + 1) * (std::size_t(a.Ubound2()) + 1));
 }
 
@@ -213,7 +211,7 @@ TEST(SimulationRun, EverySimulationEqualsTheStepByStepEstimatorOnItsOwnPositions
         ASSERT_EQ(state.simk.Ubound2(), state.nh);
         for (std::int32_t s = 1; s <= run.nsim; ++s) {
             const OracleSimulation oracle = oracleSimulation(state, run, s);
-            EXPECT_TRUE(sameBits(state.simk.row(s) + 1, oracle.pooled.data() + 1, state.nh))
+            EXPECT_TRUE(SameBits(state.simk.row(s) + 1, oracle.pooled.data() + 1, state.nh))
                 << "simulation " << s;
         }
     }
@@ -230,10 +228,10 @@ TEST(SimulationRun, LeavesTheStateAsTheLastSimulationLeftIt) {
         EXPECT_EQ(state.s, 10);
         const OracleSimulation last = oracleSimulation(state, run, 9);
         for (std::int32_t r = 0; r <= state.Gn; ++r)
-            EXPECT_TRUE(sameBits(state.Xsim.row(r), last.Xsim.row(r), state.n(r) + 1)) << r;
+            EXPECT_TRUE(SameBits(state.Xsim.row(r), last.Xsim.row(r), state.n(r) + 1)) << r;
         const std::int32_t rowsFilled = c.model == analysis::kBidirectional ? state.Gn : 0;
         for (std::int32_t g = 0; g <= rowsFilled; ++g)
-            EXPECT_TRUE(sameBits(state.Ka.row(g), last.Ka.row(g), state.nh + 1)) << g;
+            EXPECT_TRUE(SameBits(state.Ka.row(g), last.Ka.row(g), state.nh + 1)) << g;
         for (std::int32_t g = rowsFilled + 1; g <= state.Gn; ++g)
             for (std::int32_t t = 1; t <= state.nh; ++t)
                 EXPECT_EQ(state.Ka(g, t), 0.0);
@@ -249,9 +247,9 @@ TEST(SimulationRun, GivesTheSameTableOnOneThreadAndOnEight) {
         AnalysisState eight = one;
         analysis::do_sim(one, {c.randomization, c.model, 40, 123, 1});
         analysis::do_sim(eight, {c.randomization, c.model, 40, 123, 8});
-        EXPECT_TRUE(sameBits(one.simk, eight.simk));
-        EXPECT_TRUE(sameBits(one.Xsim, eight.Xsim));
-        EXPECT_TRUE(sameBits(one.Ka, eight.Ka));
+        EXPECT_TRUE(sameTables(one.simk, eight.simk));
+        EXPECT_TRUE(sameTables(one.Xsim, eight.Xsim));
+        EXPECT_TRUE(sameTables(one.Ka, eight.Ka));
     }
 }
 
@@ -261,8 +259,8 @@ TEST(SimulationRun, TheSameSeedGivesTheSameTableAndAnotherSeedAnother) {
     analysis::do_sim(first, {c.randomization, c.model, 20, 5});
     analysis::do_sim(again, {c.randomization, c.model, 20, 5});
     analysis::do_sim(other, {c.randomization, c.model, 20, 6});
-    EXPECT_TRUE(sameBits(first.simk, again.simk));
-    EXPECT_FALSE(sameBits(first.simk, other.simk));
+    EXPECT_TRUE(sameTables(first.simk, again.simk));
+    EXPECT_FALSE(sameTables(first.simk, other.simk));
 }
 
 TEST(SimulationRun, ReportsProgressOnTheCallingThreadUpToEverySimulation) {
@@ -295,8 +293,8 @@ TEST(SimulationEstimators, OnTheStatesOwnPositionsFillRowSOfSimk) {
             analysis::do_kr_sim(state);
         else
             analysis::do_foreback_sim(state, c.model);
-        EXPECT_TRUE(sameBits(state.simk.row(2) + 1, oracle.pooled.data() + 1, state.nh));
-        EXPECT_TRUE(sameBits(state.Ka.row(0), oracle.Ka.row(0), state.nh + 1));
+        EXPECT_TRUE(SameBits(state.simk.row(2) + 1, oracle.pooled.data() + 1, state.nh));
+        EXPECT_TRUE(SameBits(state.Ka.row(0), oracle.Ka.row(0), state.nh + 1));
         state.s = 4;
         EXPECT_THROW(analysis::do_kr_sim(state), runtime::OutOfBoundsException);
     }
