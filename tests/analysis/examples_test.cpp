@@ -1,4 +1,5 @@
 #include "analysis/data_file.h"
+#include "analysis/intensity.h"
 #include "runtime/text.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +52,10 @@ TEST(Examples, IntensityFileCoversTheFireRecord) {
         EXPECT_EQ(runtime::Val(line), 1700 + units - 1) << "unit " << units;
     }
     EXPECT_EQ(units, state.alen);
+
+    const auto read = analysis::ReadIntensity(state, example("fire_weather.txt"));
+    ASSERT_TRUE(read.Loaded()) << *read.refusal;
+    EXPECT_TRUE(read.coversRecord);
 }
 
 } // namespace
