@@ -1,5 +1,6 @@
 #include "analysis/simulation.h"
 
+#include "analysis/k_kernels.h"
 #include "analysis/parallel.h"
 #include "runtime/math.h"
 #include "runtime/text.h"

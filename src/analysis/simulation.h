@@ -6,7 +6,6 @@
 // same table whatever the number of threads.
 
 #include "analysis/distance_grid.h"
-#include "analysis/k_kernels.h"
 #include "analysis/randomize.h"
 #include "analysis/state.h"
 
