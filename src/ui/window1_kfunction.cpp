@@ -7,15 +7,13 @@
 #include "framework/dialogs.h"
 #include "framework/listbox.h"
 #include "framework/text_controls.h"
-#include "runtime/background.h"
 #include "runtime/text.h"
+#include "ui/results_table.h"
 #include "ui/window1.h"
 
 namespace ui {
 
 namespace {
-
-constexpr const char* kKHeadings[] = {"t", "Khat", "Lhat", "Lower Env", "Upper Env"};
 
 std::int32_t selectedModel(const Window1& window) {
     return window.ControlByName<framework::PopupMenu>("Form_Popup").ListIndex();
@@ -36,19 +34,19 @@ analysis::KOptions readKOptions(const Window1& window) {
             selectedModel(window)};
 }
 
-// The five headings, then one row per distance class; the table has no rows yet.
+// Replaces the table with the five headings and one row per distance class in columns 0 to 2;
+// the envelope columns stay empty until a simulation run fills them. The cells are formatted on
+// every core, as a fine step makes up to a million rows.
 void writeKTable(const Window1& window, const analysis::KTable& rows) {
-    auto& table = window.ControlByName<framework::Listbox>("OutBox");
-    for (std::int32_t column = 0; column < 5; ++column)
-        table.SetHeading(column, kKHeadings[column]);
-    for (const analysis::KRow& row : rows) {
-        const std::int32_t at = table.ListCount();
-        table.AddRow("");
-        table.SetCell(at, 0, runtime::Str(row.t));
-        table.SetCell(at, 1, runtime::Str(row.Khat));
-        table.SetCell(at, 2, runtime::Str(row.Lhat));
-        runtime::RuntimeBackgroundTask();
+    runtime::Array2<double> cells(static_cast<std::int32_t>(rows.size()) - 1, 2);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        double* cell = cells.row(static_cast<std::int32_t>(r));
+        cell[0] = rows[r].t;
+        cell[1] = rows[r].Khat;
+        cell[2] = rows[r].Lhat;
     }
+    ReplaceTable(window.ControlByName<framework::Listbox>("OutBox"), KTableHeadings(),
+                 CellTexts(cells));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "framework/listbox.h"
 #include "runtime/background.h"
 #include "runtime/text.h"
+#include "ui/results_table.h"
 #include "ui/window1.h"
 
 namespace ui {
@@ -100,10 +101,11 @@ bool Window1::_EditCopy_Action() {
 
 // The five headings; clicking a heading sorts nothing.
 void Window1::OutBox_Open() {
-    static constexpr const char* kHeadings[] = {"t", "Khat", "Lhat", "Lower Env", "Upper Env"};
-    for (std::int32_t column = 0; column < 5; ++column)
-        ControlByName<framework::Listbox>("OutBox").SetHeading(column, kHeadings[column]);
-    ControlByName<framework::Listbox>("OutBox").SetColumnSortDirection(-1, 0);
+    auto& table = ControlByName<framework::Listbox>("OutBox");
+    const std::vector<std::string>& headings = KTableHeadings();
+    for (std::size_t column = 0; column < headings.size(); ++column)
+        table.SetHeading(static_cast<std::int32_t>(column), headings[column]);
+    table.SetColumnSortDirection(-1, 0);
 }
 
 } // namespace ui
