@@ -1,6 +1,7 @@
 // The main window's controls: their design and their creation.
 
 #include "ui/window1_design.h"
+#include "ui/window1_lookup.h"
 
 namespace ui {
 
@@ -71,8 +72,7 @@ std::vector<ControlDesign> makeControls() {
         row("StaticText8", K::StaticText, "GroupBox5", 26, 64, 47, 16, 12, true, 3, "Model:"),
         with(row("K12", K::PushButton, "GroupBox5", 342, 63, 92, 20, 12, true, 4, "K function"),
              disabled),
-        row("filename_text", K::StaticText, "GroupBox5", 25, 39, 125, 20, 12, true, 5,
-            "No file opened"),
+        row("filename_text", K::StaticText, "GroupBox5", 25, 39, 125, 20, 12, true, 5, kNoDataFile),
         row("IntegerBox", K::CheckBox, "GroupBox5", 191, 37, 139, 22, 10, true, 6,
             "Data are integers (check before loading data)"),
         row("GroupBox4", K::GroupBox, "", 18, 100, 427, 146, 0, true, 1, "Simulation envelope"),
@@ -85,7 +85,7 @@ std::vector<ControlDesign> makeControls() {
                  "Set file"),
              disabled),
         row("Intensity_text", K::StaticText, "GroupBox2", 328, 190, 98, 12, 10, true, 3,
-            "No file set"),
+            kNoIntensityFile),
         row("Shuffle_Box", K::CheckBox, "GroupBox2", 215, 186, 73, 20, 12, true, 4, "Shuffle"),
         with(row("IntensityBox", K::CheckBox, "GroupBox2", 300, 142, 126, 20, 10, true, 5,
                  "Use intensity weights"),

@@ -1,11 +1,10 @@
 // The main window's menus, the results table's headings and its export to the clipboard.
 
 #include "framework/clipboard.h"
-#include "framework/listbox.h"
 #include "runtime/background.h"
 #include "runtime/text.h"
 #include "ui/results_table.h"
-#include "ui/window1.h"
+#include "ui/window1_lookup.h"
 
 namespace ui {
 
@@ -75,7 +74,7 @@ bool Window1::_FileOpen_Action() {
 bool Window1::_EditCopy_Action() {
     framework::Clipboard clipboard;
     const std::string tab = runtime::Chr(9), lineEnd = runtime::Chr(13);
-    const auto& table = ControlByName<framework::Listbox>("OutBox");
+    const auto& table = ResultsTable(*this);
     std::string text;
     std::int32_t i = 0;
     for (; i <= table.ColumnCount() - 2; ++i) {
@@ -101,7 +100,7 @@ bool Window1::_EditCopy_Action() {
 
 // The five headings; clicking a heading sorts nothing.
 void Window1::OutBox_Open() {
-    auto& table = ControlByName<framework::Listbox>("OutBox");
+    auto& table = ResultsTable(*this);
     const std::vector<std::string>& headings = KTableHeadings();
     for (std::size_t column = 0; column < headings.size(); ++column)
         table.SetHeading(static_cast<std::int32_t>(column), headings[column]);
