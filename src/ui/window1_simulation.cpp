@@ -73,14 +73,10 @@ void writeEnvelope(Window1& window, const std::vector<analysis::EnvelopeRow>& ro
 
 } // namespace
 
+// A run that randomizes no record is the first thing do_sim refuses.
 void Window1::EnvK12_Action() {
     if (RunScope::Running())
         return;
-    if (!ControlByName<framework::CheckBox>("Record1Box").Value() &&
-        !ControlByName<framework::CheckBox>("Record2Box").Value()) {
-        framework::MsgBox(analysis::kNoRecordToRandomize);
-        return;
-    }
     do_sim();
 }
 
