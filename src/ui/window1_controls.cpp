@@ -3,6 +3,9 @@
 #include "ui/window1_design.h"
 #include "ui/window1_lookup.h"
 
+#include <cstdint>
+#include <variant>
+
 namespace ui {
 
 namespace {
@@ -125,24 +128,15 @@ std::vector<ControlDesign> makeControls() {
 // The controls made by _CreateControls0; _CreateControls1 makes the rest.
 constexpr std::size_t kFirstPartCount = 30;
 
-} // namespace
+// A control event bound to a handler method of the main window.
+struct HandlerBinding {
+    const char* control;
+    const char* event;
+    std::variant<void (Window1::*)(), bool (Window1::*)(std::int32_t, std::int32_t)> method;
+};
 
-const WindowDesign& Window1Design() {
-    static const WindowDesign design{.placement = 0,
-                                     .width = 787,
-                                     .height = 470,
-                                     .frame = 0,
-                                     .composite = true,
-                                     .title = "Tolvex"};
-    return design;
-}
-
-const std::vector<ControlDesign>& Window1Controls() {
-    static const std::vector<ControlDesign> controls = makeControls();
-    return controls;
-}
-
-const std::vector<HandlerBinding>& Window1Handlers() {
+// Every handler binding, in creation order (MouseDown before Action where both are bound).
+const std::vector<HandlerBinding>& window1Handlers() {
     static const std::vector<HandlerBinding> bindings{
         {"K12", "Action", &Window1::K12_Action},
         {"IntegerBox", "MouseDown", &Window1::IntegerBox_MouseDown},
@@ -159,6 +153,23 @@ const std::vector<HandlerBinding>& Window1Handlers() {
         {"OutBox", "Open", &Window1::OutBox_Open},
     };
     return bindings;
+}
+
+} // namespace
+
+const WindowDesign& Window1Design() {
+    static const WindowDesign design{.placement = 0,
+                                     .width = 787,
+                                     .height = 470,
+                                     .frame = 0,
+                                     .composite = true,
+                                     .title = "Tolvex"};
+    return design;
+}
+
+const std::vector<ControlDesign>& Window1Controls() {
+    static const std::vector<ControlDesign> controls = makeControls();
+    return controls;
 }
 
 void Window1::CreateControls() {
@@ -182,7 +193,7 @@ void Window1::_CreateControls1() {
 
 void Window1::createControl(const ControlDesign& design) {
     CreateControl(*this, design);
-    for (const HandlerBinding& binding : Window1Handlers()) {
+    for (const HandlerBinding& binding : window1Handlers()) {
         if (std::string_view(binding.control) != design.name)
             continue;
         std::visit(
