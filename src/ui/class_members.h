@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <span>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace ui {
@@ -28,9 +29,14 @@ void AddWindowMembers(framework::ClassRecord& record, std::string_view prefix,
                       std::span<const TypedName> methods, std::size_t constructionMethods,
                       const std::vector<ControlDesign>& controls);
 
-// Runs a window class's hook method on the window the framework passes.
-template <typename W, void (W::*Hook)()> void RunHook(framework::Window& window) {
-    (static_cast<W&>(window).*Hook)();
+// Runs a window class's hook method on the window the framework passes; a hook that takes a
+// window (AddMenuHandlers) is given that window too.
+template <typename W, auto Hook> void RunHook(framework::Window& window) {
+    W& self = static_cast<W&>(window);
+    if constexpr (std::is_invocable_v<decltype(Hook), W&, framework::Window&>)
+        (self.*Hook)(window);
+    else
+        (self.*Hook)();
 }
 
 } // namespace ui

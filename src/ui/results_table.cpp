@@ -29,6 +29,11 @@ void formatRows(const runtime::Array2<double>& cells, std::int64_t first, std::i
 
 } // namespace
 
+const std::vector<std::string>& KTableHeadings() {
+    static const std::vector<std::string> headings{"t", "Khat", "Lhat", "Lower Env", "Upper Env"};
+    return headings;
+}
+
 Rows CellTexts(const runtime::Array2<double>& cells) {
     const std::int64_t rowCount = std::int64_t(cells.Ubound1()) + 1;
     Rows rows(static_cast<std::size_t>(rowCount));

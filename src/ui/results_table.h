@@ -8,6 +8,10 @@
 
 namespace ui {
 
+// The headings of the K function's table, which the results table also starts with:
+// "t", "Khat", "Lhat", "Lower Env", "Upper Env".
+const std::vector<std::string>& KTableHeadings();
+
 // The text of every cell, row by row, each in the one text form of a number (runtime::Str).
 // The rows are formatted on every core: a table of a million numbers takes a noticeable time
 // on one.

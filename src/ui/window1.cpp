@@ -97,9 +97,8 @@ void Window1::ctblinit() {
     record.BindEvent({"Layout", "Window1.Layout", &RunHook<Window1, &Window1::Layout>});
     record.BindEvent(
         {"CreateControls", "Window1.CreateControls", &RunHook<Window1, &Window1::CreateControls>});
-    record.BindEvent({"AddMenuHandlers", "Window1.AddMenuHandlers", [](framework::Window& window) {
-                          static_cast<Window1&>(window).AddMenuHandlers(window);
-                      }});
+    record.BindEvent({"AddMenuHandlers", "Window1.AddMenuHandlers",
+                      &RunHook<Window1, &Window1::AddMenuHandlers>});
     for (const TypedName& property : kProperties)
         record.AddMember(
             {framework::MemberKind::Property, property.name, property.signature, {"Public"}});

@@ -1,6 +1,10 @@
 // The main window's controls: their design and their creation.
 
 #include "ui/window1_design.h"
+#include "ui/window1_lookup.h"
+
+#include <cstdint>
+#include <variant>
 
 namespace ui {
 
@@ -71,8 +75,7 @@ std::vector<ControlDesign> makeControls() {
         row("StaticText8", K::StaticText, "GroupBox5", 26, 64, 47, 16, 12, true, 3, "Model:"),
         with(row("K12", K::PushButton, "GroupBox5", 342, 63, 92, 20, 12, true, 4, "K function"),
              disabled),
-        row("filename_text", K::StaticText, "GroupBox5", 25, 39, 125, 20, 12, true, 5,
-            "No file opened"),
+        row("filename_text", K::StaticText, "GroupBox5", 25, 39, 125, 20, 12, true, 5, kNoDataFile),
         row("IntegerBox", K::CheckBox, "GroupBox5", 191, 37, 139, 22, 10, true, 6,
             "Data are integers (check before loading data)"),
         row("GroupBox4", K::GroupBox, "", 18, 100, 427, 146, 0, true, 1, "Simulation envelope"),
@@ -85,7 +88,7 @@ std::vector<ControlDesign> makeControls() {
                  "Set file"),
              disabled),
         row("Intensity_text", K::StaticText, "GroupBox2", 328, 190, 98, 12, 10, true, 3,
-            "No file set"),
+            kNoIntensityFile),
         row("Shuffle_Box", K::CheckBox, "GroupBox2", 215, 186, 73, 20, 12, true, 4, "Shuffle"),
         with(row("IntensityBox", K::CheckBox, "GroupBox2", 300, 142, 126, 20, 10, true, 5,
                  "Use intensity weights"),
@@ -125,24 +128,15 @@ std::vector<ControlDesign> makeControls() {
 // The controls made by _CreateControls0; _CreateControls1 makes the rest.
 constexpr std::size_t kFirstPartCount = 30;
 
-} // namespace
+// A control event bound to a handler method of the main window.
+struct HandlerBinding {
+    const char* control;
+    const char* event;
+    std::variant<void (Window1::*)(), bool (Window1::*)(std::int32_t, std::int32_t)> method;
+};
 
-const WindowDesign& Window1Design() {
-    static const WindowDesign design{.placement = 0,
-                                     .width = 787,
-                                     .height = 470,
-                                     .frame = 0,
-                                     .composite = true,
-                                     .title = "Tolvex"};
-    return design;
-}
-
-const std::vector<ControlDesign>& Window1Controls() {
-    static const std::vector<ControlDesign> controls = makeControls();
-    return controls;
-}
-
-const std::vector<HandlerBinding>& Window1Handlers() {
+// Every handler binding, in creation order (MouseDown before Action where both are bound).
+const std::vector<HandlerBinding>& window1Handlers() {
     static const std::vector<HandlerBinding> bindings{
         {"K12", "Action", &Window1::K12_Action},
         {"IntegerBox", "MouseDown", &Window1::IntegerBox_MouseDown},
@@ -159,6 +153,23 @@ const std::vector<HandlerBinding>& Window1Handlers() {
         {"OutBox", "Open", &Window1::OutBox_Open},
     };
     return bindings;
+}
+
+} // namespace
+
+const WindowDesign& Window1Design() {
+    static const WindowDesign design{.placement = 0,
+                                     .width = 787,
+                                     .height = 470,
+                                     .frame = 0,
+                                     .composite = true,
+                                     .title = "Tolvex"};
+    return design;
+}
+
+const std::vector<ControlDesign>& Window1Controls() {
+    static const std::vector<ControlDesign> controls = makeControls();
+    return controls;
 }
 
 void Window1::CreateControls() {
@@ -182,7 +193,7 @@ void Window1::_CreateControls1() {
 
 void Window1::createControl(const ControlDesign& design) {
     CreateControl(*this, design);
-    for (const HandlerBinding& binding : Window1Handlers()) {
+    for (const HandlerBinding& binding : window1Handlers()) {
         if (std::string_view(binding.control) != design.name)
             continue;
         std::visit(

@@ -1,12 +1,9 @@
 // Loading an event data file into the main window.
 
 #include "analysis/data_file.h"
-#include "framework/button_controls.h"
 #include "framework/dialogs.h"
-#include "framework/listbox.h"
-#include "framework/text_controls.h"
 #include "runtime/background.h"
-#include "ui/window1.h"
+#include "ui/window1_lookup.h"
 
 namespace ui {
 
@@ -19,25 +16,25 @@ void Window1::ReadData() {
     dialog.SetTitle("Select a tab delimited text file");
     const std::optional<runtime::FolderItem> file = dialog.ShowModal();
     if (!file) {
-        ControlByName<framework::Listbox>("ListBox1").AddRow("No file opened");
+        Log(*this).AddRow("No file opened");
         return;
     }
-    ControlByName<framework::Listbox>("ListBox1").AddRow(file->AbsolutePath());
-    const bool integerData = ControlByName<framework::CheckBox>("IntegerBox").Value();
-    const analysis::ReadDataResult result = analysis::ReadData(*this, *file, integerData);
+    Log(*this).AddRow(file->AbsolutePath());
+    const analysis::ReadDataResult result =
+        analysis::ReadData(*this, *file, Checked(*this, "IntegerBox"));
     if (!result.Loaded()) {
         framework::MsgBox(*result.refusal);
         return;
     }
-    ControlByName<framework::Listbox>("OutBox").DeleteAllRows();
+    ResultsTable(*this).DeleteAllRows();
     kTableModel_.reset();
     for (const std::string& row : result.logRows) {
-        ControlByName<framework::Listbox>("ListBox1").AddRow(row);
+        Log(*this).AddRow(row);
         runtime::RuntimeBackgroundTask();
     }
-    ControlByName<framework::StaticText>("filename_text").SetText(file->Name());
-    ControlByName<framework::PushButton>("K12").SetEnabled(true);
-    ControlByName<framework::PushButton>("smoother").SetEnabled(true);
+    SetLabelText(*this, "filename_text", file->Name());
+    SetEnabled(*this, "K12", true);
+    SetEnabled(*this, "smoother", true);
 }
 
 } // namespace ui

@@ -2,9 +2,7 @@
 
 #include "analysis/intensity.h"
 #include "framework/dialogs.h"
-#include "framework/listbox.h"
-#include "framework/text_controls.h"
-#include "ui/window1.h"
+#include "ui/window1_lookup.h"
 
 namespace ui {
 
@@ -20,12 +18,11 @@ void Window1::ReadIntensity() {
     framework::OpenDialog dialog;
     dialog.SetTitle("Select a tab delimited text file");
     const std::optional<runtime::FolderItem> file = dialog.ShowModal();
-    auto& log = ControlByName<framework::Listbox>("ListBox1");
     if (!file) {
-        log.AddRow("No 'Intensity' file opened");
+        Log(*this).AddRow("No 'Intensity' file opened");
         return;
     }
-    log.AddRow(file->AbsolutePath());
+    Log(*this).AddRow(file->AbsolutePath());
     const analysis::ReadIntensityResult result = analysis::ReadIntensity(*this, *file);
     if (!result.Loaded()) {
         framework::MsgBox(*result.refusal);
@@ -33,7 +30,7 @@ void Window1::ReadIntensity() {
     }
     if (!result.coversRecord)
         framework::MsgBox(analysis::kIntensityTooShort);
-    ControlByName<framework::StaticText>("Intensity_text").SetText(file->Name());
+    SetLabelText(*this, "Intensity_text", file->Name());
 }
 
 } // namespace ui

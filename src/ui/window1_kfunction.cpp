@@ -3,52 +3,34 @@
 
 #include "analysis/distance_grid.h"
 #include "analysis/k_function.h"
-#include "framework/button_controls.h"
 #include "framework/dialogs.h"
-#include "framework/listbox.h"
-#include "framework/text_controls.h"
-#include "runtime/background.h"
 #include "runtime/text.h"
-#include "ui/window1.h"
+#include "ui/results_table.h"
+#include "ui/window1_lookup.h"
 
 namespace ui {
 
 namespace {
 
-constexpr const char* kKHeadings[] = {"t", "Khat", "Lhat", "Lower Env", "Upper Env"};
-
-std::int32_t selectedModel(const Window1& window) {
-    return window.ControlByName<framework::PopupMenu>("Form_Popup").ListIndex();
-}
-
-std::string stepText(const Window1& window) {
-    return window.ControlByName<framework::EditField>("stepsize").Text();
-}
-
-bool integerData(const Window1& window) {
-    return window.ControlByName<framework::CheckBox>("IntegerBox").Value();
-}
-
 // The options of a K run as the controls hold them now. K12_Action has refused every step
 // that is not a positive number before the grid or an estimator reads it.
 analysis::KOptions readKOptions(const Window1& window) {
-    return {runtime::ParseNumber(stepText(window)).value_or(0.0), integerData(window),
-            selectedModel(window)};
+    return {runtime::ParseNumber(FieldText(window, "stepsize")).value_or(0.0),
+            Checked(window, "IntegerBox"), SelectedModel(window)};
 }
 
-// The five headings, then one row per distance class; the table has no rows yet.
+// Replaces the table with the five headings and one row per distance class in columns 0 to 2;
+// the envelope columns stay empty until a simulation run fills them. The cells are formatted on
+// every core, as a fine step makes up to a million rows.
 void writeKTable(const Window1& window, const analysis::KTable& rows) {
-    auto& table = window.ControlByName<framework::Listbox>("OutBox");
-    for (std::int32_t column = 0; column < 5; ++column)
-        table.SetHeading(column, kKHeadings[column]);
-    for (const analysis::KRow& row : rows) {
-        const std::int32_t at = table.ListCount();
-        table.AddRow("");
-        table.SetCell(at, 0, runtime::Str(row.t));
-        table.SetCell(at, 1, runtime::Str(row.Khat));
-        table.SetCell(at, 2, runtime::Str(row.Lhat));
-        runtime::RuntimeBackgroundTask();
+    runtime::Array2<double> cells(static_cast<std::int32_t>(rows.size()) - 1, 2);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        double* cell = cells.row(static_cast<std::int32_t>(r));
+        cell[0] = rows[r].t;
+        cell[1] = rows[r].Khat;
+        cell[2] = rows[r].Lhat;
     }
+    ReplaceTable(ResultsTable(window), KTableHeadings(), CellTexts(cells));
 }
 
 } // namespace
@@ -57,13 +39,13 @@ void writeKTable(const Window1& window, const analysis::KTable& rows) {
 // Any other run replaces the table with the selected model's rows (none for the univariate
 // model) and lets the simulations start.
 void Window1::K12_Action() {
-    const std::int32_t model = selectedModel(*this);
-    if (const auto refusal =
-            analysis::KRunRefusal(*this, stepText(*this), integerData(*this), model)) {
+    const std::int32_t model = SelectedModel(*this);
+    if (const auto refusal = analysis::KRunRefusal(*this, FieldText(*this, "stepsize"),
+                                                   Checked(*this, "IntegerBox"), model)) {
         framework::MsgBox(*refusal);
         return;
     }
-    auto& table = ControlByName<framework::Listbox>("OutBox");
+    auto& table = ResultsTable(*this);
     table.DeleteAllRows();
     table.SetColumnCount(5);
     kTableModel_.reset();
@@ -84,7 +66,7 @@ void Window1::K12_Action() {
     default:
         break;
     }
-    ControlByName<framework::PushButton>("EnvK12").SetEnabled(true);
+    SetEnabled(*this, "EnvK12", true);
 }
 
 void Window1::hvector() {

@@ -1,10 +1,9 @@
 // The main window's menus, the results table's headings and its export to the clipboard.
 
 #include "framework/clipboard.h"
-#include "framework/listbox.h"
 #include "runtime/background.h"
-#include "runtime/text.h"
-#include "ui/window1.h"
+#include "ui/results_table.h"
+#include "ui/window1_lookup.h"
 
 namespace ui {
 
@@ -13,6 +12,18 @@ namespace {
 template <typename Item> Item* lookup(const framework::Window& window, std::string_view name) {
     framework::MenuBar* bar = window.MenuBar();
     return bar ? dynamic_cast<Item*>(bar->_Lookup(name)) : nullptr;
+}
+
+// One line of the clipboard text: the cells of every column, TAB between them, CR at the end.
+template <typename CellText>
+void appendLine(std::string& text, std::int32_t columnCount, const CellText& cellText) {
+    for (std::int32_t column = 0; column < columnCount; ++column) {
+        if (column > 0)
+            text += '\t';
+        text += cellText(column);
+    }
+    text += '\r';
+    runtime::RuntimeBackgroundTask();
 }
 
 } // namespace
@@ -73,26 +84,14 @@ bool Window1::_FileOpen_Action() {
 // CR. The text reaches the clipboard in one piece, so a copy that fails leaves it as it was.
 bool Window1::_EditCopy_Action() {
     framework::Clipboard clipboard;
-    const std::string tab = runtime::Chr(9), lineEnd = runtime::Chr(13);
-    const auto& table = ControlByName<framework::Listbox>("OutBox");
+    const auto& table = ResultsTable(*this);
     std::string text;
-    std::int32_t i = 0;
-    for (; i <= table.ColumnCount() - 2; ++i) {
-        text += table.Heading(i) + tab;
-        runtime::RuntimeBackgroundTask();
-    }
-    text += table.Heading(i) + lineEnd;
-    for (std::int32_t row = 0; row <= table.ListCount() - 1; ++row) {
-        std::int32_t column = 0;
-        for (; column <= table.ColumnCount() - 2; ++column) {
-            text += table.Cell(row, column);
-            text += tab;
-            runtime::RuntimeBackgroundTask();
-        }
-        text += table.Cell(row, column);
-        text += lineEnd;
-        runtime::RuntimeBackgroundTask();
-    }
+    appendLine(text, table.ColumnCount(),
+               [&](std::int32_t column) -> const std::string& { return table.Heading(column); });
+    for (std::int32_t row = 0; row < table.ListCount(); ++row)
+        appendLine(text, table.ColumnCount(), [&](std::int32_t column) -> const std::string& {
+            return table.Cell(row, column);
+        });
     clipboard.SetText(text);
     clipboard.Close();
     return false;
@@ -100,10 +99,11 @@ bool Window1::_EditCopy_Action() {
 
 // The five headings; clicking a heading sorts nothing.
 void Window1::OutBox_Open() {
-    static constexpr const char* kHeadings[] = {"t", "Khat", "Lhat", "Lower Env", "Upper Env"};
-    for (std::int32_t column = 0; column < 5; ++column)
-        ControlByName<framework::Listbox>("OutBox").SetHeading(column, kHeadings[column]);
-    ControlByName<framework::Listbox>("OutBox").SetColumnSortDirection(-1, 0);
+    auto& table = ResultsTable(*this);
+    const std::vector<std::string>& headings = KTableHeadings();
+    for (std::size_t column = 0; column < headings.size(); ++column)
+        table.SetHeading(static_cast<std::int32_t>(column), headings[column]);
+    table.SetColumnSortDirection(-1, 0);
 }
 
 } // namespace ui

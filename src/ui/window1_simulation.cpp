@@ -3,44 +3,37 @@
 
 #include "analysis/envelope.h"
 #include "analysis/simulation.h"
-#include "framework/button_controls.h"
 #include "framework/dialogs.h"
-#include "framework/listbox.h"
-#include "framework/text_controls.h"
 #include "runtime/background.h"
 #include "runtime/random.h"
 #include "runtime/text.h"
 #include "ui/progress.h"
-#include "ui/window1.h"
+#include "ui/window1_lookup.h"
 
 namespace ui {
 
 namespace {
 
-bool checked(const Window1& window, const char* box) {
-    return window.ControlByName<framework::CheckBox>(box).Value();
-}
-
 // Random placement follows the intensity only while its box is checked and a file is set.
 bool intensityInForce(const Window1& window) {
-    return checked(window, "IntensityBox") &&
-           window.ControlByName<framework::StaticText>("Intensity_text").Text() != "No file set";
+    return Checked(window, "IntensityBox") &&
+           LabelText(window, "Intensity_text") != kNoIntensityFile;
 }
 
 analysis::SimulationRequest simulationRequest(const Window1& window,
                                               std::optional<std::int32_t> kTableModel) {
     analysis::SimulationRequest request;
     analysis::RandomizationOptions& options = request.randomization;
-    options.circular = checked(window, "Circle_Box");
-    options.random = checked(window, "Random_Box");
-    options.shuffle = checked(window, "Shuffle_Box");
-    options.record1 = checked(window, "Record1Box");
-    options.records2 = checked(window, "Record2Box");
-    options.integerData = checked(window, "IntegerBox");
+    options.circular = Checked(window, "Circle_Box");
+    options.random = Checked(window, "Random_Box");
+    options.shuffle = Checked(window, "Shuffle_Box");
+    options.record1 = Checked(window, "Record1Box");
+    options.records2 = Checked(window, "Record2Box");
+    options.integerData = Checked(window, "IntegerBox");
     options.weighted = intensityInForce(window);
-    request.model = window.ControlByName<framework::PopupMenu>("Form_Popup").ListIndex();
-    request.nsimText = window.ControlByName<framework::EditField>("nsimbox").Text();
-    request.ciText = window.ControlByName<framework::EditField>("cibox").Text();
+    request.model = SelectedModel(window);
+    request.nsimText = FieldText(window, "nsimbox");
+    request.ciText = FieldText(window, "cibox");
     request.kTableReady = kTableModel == request.model;
     return request;
 }
@@ -69,7 +62,7 @@ class RunScope {
 };
 
 void writeEnvelope(Window1& window, const std::vector<analysis::EnvelopeRow>& rows) {
-    auto& table = window.ControlByName<framework::Listbox>("OutBox");
+    auto& table = ResultsTable(window);
     for (std::size_t t = 0; t < rows.size(); ++t) {
         const auto row = static_cast<std::int32_t>(t);
         table.SetCell(row, 3, runtime::Str(rows[t].lower));
@@ -80,14 +73,10 @@ void writeEnvelope(Window1& window, const std::vector<analysis::EnvelopeRow>& ro
 
 } // namespace
 
+// A run that randomizes no record is the first thing do_sim refuses.
 void Window1::EnvK12_Action() {
     if (RunScope::Running())
         return;
-    if (!ControlByName<framework::CheckBox>("Record1Box").Value() &&
-        !ControlByName<framework::CheckBox>("Record2Box").Value()) {
-        framework::MsgBox(analysis::kNoRecordToRandomize);
-        return;
-    }
     do_sim();
 }
 
@@ -128,7 +117,7 @@ void Window1::do_sim() {
 }
 
 void Window1::do_foreback_sim() {
-    analysis::do_foreback_sim(*this, ControlByName<framework::PopupMenu>("Form_Popup").ListIndex());
+    analysis::do_foreback_sim(*this, SelectedModel(*this));
 }
 
 } // namespace ui

@@ -1,13 +1,10 @@
 // The smoothed event frequencies in the results table.
 
 #include "analysis/smoother.h"
-#include "framework/button_controls.h"
 #include "framework/dialogs.h"
-#include "framework/listbox.h"
-#include "framework/text_controls.h"
 #include "runtime/text.h"
 #include "ui/results_table.h"
-#include "ui/window1.h"
+#include "ui/window1_lookup.h"
 
 namespace ui {
 
@@ -16,18 +13,17 @@ namespace ui {
 // results table is touched, then replaces it (rows, columns and headings), and "Run
 // simulations" stays disabled until the next "K function" run.
 void Window1::smoother_Action() {
-    const std::string windowText = ControlByName<framework::EditField>("WinBox").Text();
-    const std::string stepText = ControlByName<framework::EditField>("IntBox").Text();
+    const std::string windowText = FieldText(*this, "WinBox");
+    const std::string stepText = FieldText(*this, "IntBox");
     if (const auto refusal = analysis::CheckSmootherInput(*this, windowText, stepText)) {
         framework::MsgBox(*refusal);
         return;
     }
     const analysis::SmootherTable table =
         analysis::smoother_Action(*this, runtime::Val(windowText), runtime::Val(stepText));
-    ReplaceTable(ControlByName<framework::Listbox>("OutBox"), table.headings,
-                 CellTexts(table.cells));
+    ReplaceTable(ResultsTable(*this), table.headings, CellTexts(table.cells));
     kTableModel_.reset();
-    ControlByName<framework::PushButton>("EnvK12").SetEnabled(false);
+    SetEnabled(*this, "EnvK12", false);
 }
 
 } // namespace ui

@@ -39,6 +39,13 @@ const std::map<std::string, std::string, std::less<>> kWindowClasses = {
     {"about", "AquaAboutBox.AquaAboutBox"},
 };
 
+const std::string& windowClass(std::string_view key) {
+    const auto found = kWindowClasses.find(key);
+    if (found == kWindowClasses.end())
+        throw Failure{"unknown window \"" + std::string(key) + "\""};
+    return found->second;
+}
+
 std::pair<std::string_view, std::string_view> splitFirstWord(std::string_view text) {
     const std::size_t blank = text.find(' ');
     if (blank == std::string_view::npos)
@@ -182,10 +189,7 @@ std::string Scenario::portable(std::string text) const {
 }
 
 framework::Window& Scenario::window(std::string_view key) const {
-    const auto found = kWindowClasses.find(key);
-    if (found == kWindowClasses.end())
-        throw Failure{"unknown window \"" + std::string(key) + "\""};
-    framework::Window* open = framework::_GetImplicitWindow(found->second);
+    framework::Window* open = framework::_GetImplicitWindow(windowClass(key));
     if (!open)
         throw Failure{"the " + std::string(key) + " window is not open"};
     return *open;
@@ -312,10 +316,7 @@ void Scenario::snapshot(std::string_view arguments) {
     const auto [key, path] = splitFirstWord(arguments);
     if (path.empty())
         throw Failure{"snapshot needs a window and a path"};
-    const auto found = kWindowClasses.find(key);
-    if (found == kWindowClasses.end())
-        throw Failure{"unknown window \"" + std::string(key) + "\""};
-    if (framework::Window* open = framework::_GetImplicitWindow(found->second)) {
+    if (framework::Window* open = framework::_GetImplicitWindow(windowClass(key))) {
         save(*open, std::string(path));
         return;
     }

@@ -68,19 +68,39 @@ TEST(ClassRecords, Window1ListsItsTwentyTwoPropertiesWithTheirTypes) {
     EXPECT_EQ(member("direction").signature, "b");
 }
 
-TEST(ClassRecords, Window1HasItsFortySixMethodsAfterTheWindowsOperations) {
+// Each window class keeps the window's operations in their order and adds its own after them.
+TEST(ClassRecords, OwnMethodsFollowTheWindowsOperations) {
+    const struct {
+        const framework::ClassRecord& record;
+        std::size_t ownCount;
+        std::vector<std::pair<std::size_t, const char*>> own;
+    } cases[] = {
+        {ui::Window1::Lookup(),
+         46,
+         {{0, "Window1.Layout"},
+          {4, "Window1.K12_Action"},
+          {16, "Window1.OutBox_Open"},
+          {30, "Window1.AddMenuHandlers"},
+          {40, "Window1.ReadData"},
+          {45, "Window1.ReadIntensity"}}},
+        {ui::AquaAboutBox::Lookup(),
+         15,
+         {{0, "AquaAboutBox.Layout"},
+          {3, "AquaAboutBox.name_Open"},
+          {9, "AquaAboutBox.homePage_Open"},
+          {13, "AquaAboutBox._FileClose_Action"},
+          {14, "AquaAboutBox.hideControl"}}},
+    };
     const auto& window = framework::WindowClass().MethodTable();
-    const auto& table = ui::Window1::Lookup().MethodTable();
-    ASSERT_EQ(table.size(), window.size() + 46);
-    EXPECT_TRUE(std::equal(window.begin(), window.end(), table.begin(),
-                           [](const auto& a, const auto& b) { return a.name == b.name; }));
-    const auto own = [&](std::size_t i) { return table[window.size() + i].name; };
-    EXPECT_EQ(own(0), "Window1.Layout");
-    EXPECT_EQ(own(4), "Window1.K12_Action");
-    EXPECT_EQ(own(16), "Window1.OutBox_Open");
-    EXPECT_EQ(own(30), "Window1.AddMenuHandlers");
-    EXPECT_EQ(own(40), "Window1.ReadData");
-    EXPECT_EQ(own(45), "Window1.ReadIntensity");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.record.Name());
+        const auto& table = c.record.MethodTable();
+        ASSERT_EQ(table.size(), window.size() + c.ownCount);
+        EXPECT_TRUE(std::equal(window.begin(), window.end(), table.begin(),
+                               [](const auto& a, const auto& b) { return a.name == b.name; }));
+        for (const auto& [index, name] : c.own)
+            EXPECT_EQ(table[window.size() + index].name, name) << "own method " << index;
+    }
 }
 
 TEST(ClassRecords, IntrospectionPutsTheControlsAfterTheFourConstructionMethods) {
@@ -132,17 +152,8 @@ TEST(ClassRecords, MenuBar1ReplacesTheConstructorAndAddsItsTwoBuilders) {
     EXPECT_EQ(table.back().name, "MenuBar1.Untitled2");
 }
 
-TEST(ClassRecords, AquaAboutBoxHasItsFifteenMethodsAndEightControls) {
+TEST(ClassRecords, AquaAboutBoxListsItsEightControlsAmongItsMembers) {
     const framework::ClassRecord& record = ui::AquaAboutBox::Lookup();
-    const auto& window = framework::WindowClass().MethodTable();
-    const auto& table = record.MethodTable();
-    ASSERT_EQ(table.size(), window.size() + 15);
-    const auto own = [&](std::size_t i) { return table[window.size() + i].name; };
-    EXPECT_EQ(own(0), "AquaAboutBox.Layout");
-    EXPECT_EQ(own(3), "AquaAboutBox.name_Open");
-    EXPECT_EQ(own(9), "AquaAboutBox.homePage_Open");
-    EXPECT_EQ(own(13), "AquaAboutBox._FileClose_Action");
-    EXPECT_EQ(own(14), "AquaAboutBox.hideControl");
     const auto controls = record.MembersOfKind(MemberKind::Control);
     EXPECT_EQ(names(controls),
               (std::vector<std::string>{"icon", "name", "version", "description", "credits", "logo",

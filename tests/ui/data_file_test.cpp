@@ -12,12 +12,7 @@ class OpenDataFile : public MainWindowTest {
   protected:
     framework::Listbox& Log() { return Named<framework::Listbox>("ListBox1"); }
     framework::Listbox& Table() { return Named<framework::Listbox>("OutBox"); }
-    std::vector<std::string> LogRows() {
-        std::vector<std::string> rows;
-        for (std::int32_t row = 0; row < Log().ListCount(); ++row)
-            rows.push_back(Log().Cell(row, 0));
-        return rows;
-    }
+    std::vector<std::string> LogRows() { return ColumnTexts(Log(), 0); }
     bool Enabled(const char* name) { return Named<framework::RectControl>(name).Enabled(); }
     std::string FileLabel() { return Named<framework::StaticText>("filename_text").Text(); }
     // A results row from an earlier analysis, to see whether a load keeps it.

@@ -56,16 +56,7 @@ class KFunction : public MainWindowTest {
     }
 
     TableContent Content() {
-        TableContent content{Table().ColumnCount(), {}, {}};
-        for (std::int32_t column = 0; column < content.columns; ++column)
-            content.headings.push_back(Table().Heading(column));
-        for (std::int32_t row = 0; row < Table().ListCount(); ++row) {
-            Cells cells;
-            for (std::int32_t column = 0; column < content.columns; ++column)
-                cells.push_back(Table().Cell(row, column));
-            content.rows.push_back(cells);
-        }
-        return content;
+        return {Table().ColumnCount(), HeadingTexts(Table()), RowTexts(Table())};
     }
 
     // A table as the smoother leaves it: other columns, other headings, other rows.
@@ -90,6 +81,15 @@ Rows Expected(const std::vector<std::array<const char*, 3>>& rows) {
 }
 
 TEST_F(KFunction, ShowsTheWorkedExamplesOfEachModel) {
+    // The pair with its focal event 1 from the near end counts twice. The integer grid puts the
+    // distance-0 class before the same five rows.
+    const Rows edgePair = Expected({{"1", "0", "-1"},
+                                    {"2", "15", "5.5"},
+                                    {"3", "15", "4.5"},
+                                    {"4", "15", "3.5"},
+                                    {"5", "15", "2.5"}});
+    Rows edgePairOnIntegerGrid = Expected({{"0", "0", "0"}});
+    edgePairOnIntegerGrid.insert(edgePairOnIntegerGrid.end(), edgePair.begin(), edgePair.end());
     const struct {
         const char* file;
         std::int32_t model;
@@ -114,20 +114,8 @@ TEST_F(KFunction, ShowsTheWorkedExamplesOfEachModel) {
                    {"3", "0", "-3"},
                    {"4", "0", "-4"},
                    {"5", "0", "-5"}})},
-        // The pair with its focal event 1 from the near end counts twice.
-        {"k_edge_pair.txt", kBidirectional, false,
-         Expected({{"1", "0", "-1"},
-                   {"2", "15", "5.5"},
-                   {"3", "15", "4.5"},
-                   {"4", "15", "3.5"},
-                   {"5", "15", "2.5"}})},
-        {"k_edge_pair.txt", kBidirectional, true,
-         Expected({{"0", "0", "0"},
-                   {"1", "0", "-1"},
-                   {"2", "15", "5.5"},
-                   {"3", "15", "4.5"},
-                   {"4", "15", "3.5"},
-                   {"5", "15", "2.5"}})},
+        {"k_edge_pair.txt", kBidirectional, false, edgePair},
+        {"k_edge_pair.txt", kBidirectional, true, edgePairOnIntegerGrid},
         // The coincident pair at 4 is a forward pair in the distance-0 row.
         {"k_coincident.txt", kForward, true,
          Expected({{"0", "2.5", "2.5"},

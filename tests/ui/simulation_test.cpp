@@ -80,15 +80,7 @@ class Simulations : public MainWindowTest {
         HandlePendingEvents();
     }
 
-    Cells Content() {
-        Cells cells;
-        for (std::int32_t row = 0; row < Table().ListCount(); ++row) {
-            cells.emplace_back();
-            for (std::int32_t column = 0; column < Table().ColumnCount(); ++column)
-                cells.back().push_back(Table().Cell(row, column));
-        }
-        return cells;
-    }
+    Cells Content() { return RowTexts(Table()); }
 
     // The envelope cells the sorted simulations give for these ranks in the model's L form.
     void ExpectEnvelope(analysis::EnvelopeRanks ranks, std::int32_t model) {

@@ -31,24 +31,9 @@ class SmootherRun : public MainWindowTest {
         HandlePendingEvents();
     }
 
-    Texts Headings() {
-        Texts headings;
-        for (std::int32_t c = 0; c < Table().ColumnCount(); ++c)
-            headings.push_back(Table().Heading(c));
-        return headings;
-    }
-    Texts Column(std::int32_t column) {
-        Texts cells;
-        for (std::int32_t r = 0; r < Table().ListCount(); ++r)
-            cells.push_back(Table().Cell(r, column));
-        return cells;
-    }
-    Texts LogRows() {
-        Texts rows;
-        for (std::int32_t r = 0; r < Log().ListCount(); ++r)
-            rows.push_back(Log().Cell(r, 0));
-        return rows;
-    }
+    Texts Headings() { return HeadingTexts(Table()); }
+    Texts Column(std::int32_t column) { return ColumnTexts(Table(), column); }
+    Texts LogRows() { return ColumnTexts(Log(), 0); }
     // The rows the table's view shows.
     int ViewRows() { return Table().View().model()->rowCount(); }
 };

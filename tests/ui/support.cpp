@@ -50,6 +50,30 @@ void Click(framework::RectControl& control, QPoint point) {
                       control.Widget().mapTo(topLevel, point));
 }
 
+std::vector<std::string> HeadingTexts(const framework::Listbox& list) {
+    std::vector<std::string> headings;
+    for (std::int32_t column = 0; column < list.ColumnCount(); ++column)
+        headings.push_back(list.Heading(column));
+    return headings;
+}
+
+std::vector<std::string> ColumnTexts(const framework::Listbox& list, std::int32_t column) {
+    std::vector<std::string> cells;
+    for (std::int32_t row = 0; row < list.ListCount(); ++row)
+        cells.push_back(list.Cell(row, column));
+    return cells;
+}
+
+std::vector<std::vector<std::string>> RowTexts(const framework::Listbox& list) {
+    std::vector<std::vector<std::string>> rows;
+    for (std::int32_t row = 0; row < list.ListCount(); ++row) {
+        rows.emplace_back();
+        for (std::int32_t column = 0; column < list.ColumnCount(); ++column)
+            rows.back().push_back(list.Cell(row, column));
+    }
+    return rows;
+}
+
 TemporaryFolder::TemporaryFolder() {
     std::random_device device;
     path_ = std::filesystem::temp_directory_path() / ("tolvex-ui-" + std::to_string(device()));

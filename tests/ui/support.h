@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/dialogs.h"
+#include "framework/listbox.h"
 #include "framework/window.h"
 #include "ui/window1.h"
 
@@ -31,6 +32,12 @@ framework::Window& OpenPlainWindow(const char* className);
 // A real mouse click at the centre of the control (or at a point in its coordinates).
 void Click(framework::RectControl& control);
 void Click(framework::RectControl& control, QPoint point);
+
+// What a list shows: the heading of each column, the cells of one column, and every row with
+// the cells of all its columns.
+std::vector<std::string> HeadingTexts(const framework::Listbox& list);
+std::vector<std::string> ColumnTexts(const framework::Listbox& list, std::int32_t column);
+std::vector<std::vector<std::string>> RowTexts(const framework::Listbox& list);
 
 // A folder of its own under the system's temporary folder, removed with everything in it.
 class TemporaryFolder {
