@@ -261,11 +261,11 @@ void AquaAboutBox::hideControl(framework::RectControl& control) {
             ++k;
             runtime::RuntimeBackgroundTask();
         }
-        const std::int32_t next = k + 1 < ControlCount() ? Control(k + 1).Top() : Height();
+        const std::int32_t count = ControlCount();
+        const std::int32_t next = k + 1 < count ? Control(k + 1).Top() : Height();
         const std::int32_t gap = next - control.Top();
         control.SetVisible(false);
-        const std::int32_t count = ControlCount();
-        for (std::int32_t j = k; j <= count - 1; ++j) {
+        for (std::int32_t j = k; j < count; ++j) {
             Control(j).SetTop(Control(j).Top() - gap);
             runtime::RuntimeBackgroundTask();
         }

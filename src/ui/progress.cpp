@@ -5,6 +5,7 @@
 #include "ui/class_members.h"
 
 #include <iterator>
+#include <vector>
 
 namespace ui {
 
@@ -28,6 +29,23 @@ ControlDesign statusDesign() {
     return design;
 }
 
+// 408 by 64, titled "Calculating...".
+const WindowDesign& progressDesign() {
+    static const WindowDesign design{.placement = 0,
+                                     .width = 408,
+                                     .height = 64,
+                                     .frame = 1,
+                                     .composite = false,
+                                     .title = "Calculating..."};
+    return design;
+}
+
+// In creation order.
+const std::vector<ControlDesign>& progressControls() {
+    static const std::vector<ControlDesign> controls{barDesign(), statusDesign()};
+    return controls;
+}
+
 } // namespace
 
 Progress::Progress() : framework::Window(Lookup()) {}
@@ -41,7 +59,7 @@ void Progress::ctblinit() {
         return;
     framework::ClassRecord& record =
         framework::RuntimeNewClass(kClassName, &framework::WindowClass());
-    AddWindowMembers(record, "Progress.", kMethods, std::size(kMethods), ProgressControls());
+    AddWindowMembers(record, "Progress.", kMethods, std::size(kMethods), progressControls());
     record.BindEvent({"Layout", "Progress.Layout", &RunHook<Progress, &Progress::Layout>});
     record.BindEvent({"CreateControls", "Progress.CreateControls",
                       &RunHook<Progress, &Progress::CreateControls>});
@@ -49,7 +67,7 @@ void Progress::ctblinit() {
 }
 
 void Progress::Layout() {
-    framework::_SetProperties(*this, PackedProperties(ProgressDesign()));
+    framework::_SetProperties(*this, PackedProperties(progressDesign()));
 }
 
 void Progress::CreateControls() {
@@ -57,23 +75,8 @@ void Progress::CreateControls() {
 }
 
 void Progress::_CreateControls0() {
-    for (const ControlDesign& design : ProgressControls())
+    for (const ControlDesign& design : progressControls())
         CreateControl(*this, design);
-}
-
-const WindowDesign& ProgressDesign() {
-    static const WindowDesign design{.placement = 0,
-                                     .width = 408,
-                                     .height = 64,
-                                     .frame = 1,
-                                     .composite = false,
-                                     .title = "Calculating..."};
-    return design;
-}
-
-const std::vector<ControlDesign>& ProgressControls() {
-    static const std::vector<ControlDesign> controls{barDesign(), statusDesign()};
-    return controls;
 }
 
 ProgressPhase::ProgressPhase(const char* status) : window_(framework::NewWindow<Progress>()) {

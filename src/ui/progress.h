@@ -1,10 +1,8 @@
 #pragma once
 
 #include "framework/window.h"
-#include "ui/control_design.h"
 
 #include <cstdint>
-#include <vector>
 
 namespace ui {
 
@@ -31,11 +29,6 @@ class Progress : public framework::Window {
   private:
     bool phaseRunning_ = false;
 };
-
-// The window's design properties: 408 by 64, titled "Calculating...".
-const WindowDesign& ProgressDesign();
-// Its two controls in creation order.
-const std::vector<ControlDesign>& ProgressControls();
 
 // One phase of a long run shown in a progress window of its own: made and shown with the bar at
 // 0 (and the status text, when one is given, in place of "Running simulations"), moved on by

@@ -298,7 +298,14 @@ TEST_F(AboutBox, ShowsTheCachedPicturesInEveryBox) {
     EXPECT_EQ(second.ControlByName<framework::Canvas>("logo").Backdrop(), badge);
 }
 
-TEST(BundlePicture, TriesAMissingFileAgainAndKeepsAPictureOnceRead) {
+// Each test points the Resources folder somewhere of its own; the real one is back afterwards,
+// even when an assertion ends the test early.
+class BundlePicture : public ::testing::Test {
+  protected:
+    void TearDown() override { framework::OverrideBundleResources(std::nullopt); }
+};
+
+TEST_F(BundlePicture, TriesAMissingFileAgainAndKeepsAPictureOnceRead) {
     const TemporaryFolder resources;
     framework::OverrideBundleResources(runtime::FolderItem(resources.Path()));
     ui::BundlePicture picture("icn.pct");
@@ -313,14 +320,12 @@ TEST(BundlePicture, TriesAMissingFileAgainAndKeepsAPictureOnceRead) {
     EXPECT_EQ(picture.Get(), read) << "a picture once read is not read again";
     framework::OverrideBundleResources(runtime::FolderItem(resources.Path() / "gone"));
     EXPECT_EQ(picture.Get(), read);
-    framework::OverrideBundleResources(std::nullopt);
 }
 
-TEST(BundlePicture, GivesNothingWithoutAResourcesFolder) {
+TEST_F(BundlePicture, GivesNothingWithoutAResourcesFolder) {
     framework::OverrideBundleResources(runtime::FolderItem("/no/such/Resources"));
     EXPECT_FALSE(framework::_GetApplicationBundleResources().has_value());
     EXPECT_EQ(ui::BundlePicture("icn.pct").Get(), nullptr);
-    framework::OverrideBundleResources(std::nullopt);
 }
 
 // Hiding a control

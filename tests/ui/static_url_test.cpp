@@ -40,13 +40,10 @@ class Link : public ::testing::Test {
     }
 
     ui::StaticURL& L() const { return *link_; }
-    std::vector<std::string> Opened() const {
-        const auto& all = Dialogs().URLs();
-        return {all.begin() + static_cast<std::ptrdiff_t>(urlsBefore_), all.end()};
-    }
+    // The addresses sent to the browser and the messages shown since the test began.
+    std::vector<std::string> Opened() const { return since(Dialogs().URLs(), urlsBefore_); }
     std::vector<std::string> NewMessages() const {
-        const auto& all = Dialogs().Messages();
-        return {all.begin() + static_cast<std::ptrdiff_t>(messagesBefore_), all.end()};
+        return since(Dialogs().Messages(), messagesBefore_);
     }
     // A real press and release of the mouse at points of the link's own coordinates.
     void PressAndRelease(QPoint press, QPoint release) {
@@ -57,6 +54,10 @@ class Link : public ::testing::Test {
         QTest::mousePress(window, Qt::LeftButton, {}, inWindow(press));
         QTest::mouseRelease(window, Qt::LeftButton, {}, inWindow(release));
         HandlePendingEvents();
+    }
+
+    static std::vector<std::string> since(const std::vector<std::string>& all, std::size_t before) {
+        return {all.begin() + static_cast<std::ptrdiff_t>(before), all.end()};
     }
 
     framework::Window* window_ = nullptr;
