@@ -72,24 +72,19 @@ ControlDesign canvas(const char* name, std::int32_t left, std::int32_t top, std:
     return Placed(name, K::Canvas, left, top, width, height, tabIndex);
 }
 
-template <typename Change> ControlDesign with(ControlDesign design, Change change) {
-    change(design);
-    return design;
-}
-
 // The eight controls in creation order; the texts are the designer's placeholders, which the
 // Open handlers replace.
 const std::array<AboutControl, 8>& aboutControls() {
     static const std::array<AboutControl, 8> controls{{
         {canvas("icon", 110, 8, 64, 64, 0), &icn, nullptr},
-        {with(label("name", 78, 19, 14, 1, "kAppName"),
+        {With(label("name", 78, 19, 14, 1, "kAppName"),
               [](ControlDesign& d) { d.bold = true, d.multiline = false; }),
          nullptr, &bindOpen<framework::StaticText, &AquaAboutBox::name_Open>},
         {label("version", 101, 12, 10, 2, "app.shortVersion"), nullptr,
          &bindOpen<framework::StaticText, &AquaAboutBox::version_Open>},
         {label("description", 122, 54, 11, 3, "kAppAboutBoxDescription"), nullptr,
          &bindOpen<framework::StaticText, &AquaAboutBox::description_Open>},
-        {with(label("credits", 187, 59, 10, 4, "kAppAboutBoxCredits"),
+        {With(label("credits", 187, 59, 10, 4, "kAppAboutBoxCredits"),
               [](ControlDesign& d) {
                   d.kind = K::EditField, d.textUnit.reset();
                   d.readOnly = true, d.useFocusRing = true, d.alignment = 1;
@@ -99,7 +94,7 @@ const std::array<AboutControl, 8>& aboutControls() {
          &bindOpen<framework::Canvas, &AquaAboutBox::logo_Open>},
         {label("copyright", 295, 12, 10, 6, "kAppCopyrightPrefix + kAppAuthorName"), nullptr,
          &bindOpen<framework::StaticText, &AquaAboutBox::copyright_Open>},
-        {with(label("homePage", 307, 13, 10, 0, "kAppHomePageString"),
+        {With(label("homePage", 307, 13, 10, 0, "kAppHomePageString"),
               [](ControlDesign& d) {
                   d.kind = K::StaticURL, d.multiline = false, d.underline = true;
                   d.textColor = framework::Color{0, 0, 0xCC};
@@ -146,27 +141,20 @@ const framework::ClassRecord& AquaAboutBox::Lookup() {
 }
 
 void AquaAboutBox::ctblinit() {
-    if (framework::LookupClass(kClassName))
-        return;
-    framework::ClassRecord& record =
-        framework::RuntimeNewClass(kClassName, &framework::WindowClass());
     std::vector<ControlDesign> designs;
     for (const AboutControl& control : aboutControls())
         designs.push_back(control.design);
-    AddWindowMembers(record, "AquaAboutBox.", kMethods, kConstructionMethods, designs);
-    record.BindEvent(
-        {"Layout", "AquaAboutBox.Layout", &RunHook<AquaAboutBox, &AquaAboutBox::Layout>});
-    record.BindEvent({"CreateControls", "AquaAboutBox.CreateControls",
-                      &RunHook<AquaAboutBox, &AquaAboutBox::CreateControls>});
-    record.BindEvent(
-        {"AddMenuHandlers", "AquaAboutBox.AddMenuHandlers", [](framework::Window& window) {
-             static_cast<AquaAboutBox&>(window).AddMenuHandlers(window);
-         }});
-    record.BindEvent(
+    framework::ClassRecord* record =
+        NewWindowClass<AquaAboutBox>(kMethods, kConstructionMethods, designs);
+    if (!record)
+        return;
+    record->BindEvent({"AddMenuHandlers", "AquaAboutBox.AddMenuHandlers",
+                       &RunHook<AquaAboutBox, &AquaAboutBox::AddMenuHandlers>});
+    record->BindEvent(
         {"Open", "AquaAboutBox.Event_Open", &RunHook<AquaAboutBox, &AquaAboutBox::Event_Open>});
-    record.BindEvent({"EnableMenuItems", "AquaAboutBox.Event_EnableMenuItems",
-                      &RunHook<AquaAboutBox, &AquaAboutBox::Event_EnableMenuItems>});
-    record.SetScope("Public");
+    record->BindEvent({"EnableMenuItems", "AquaAboutBox.Event_EnableMenuItems",
+                       &RunHook<AquaAboutBox, &AquaAboutBox::Event_EnableMenuItems>});
+    record->SetScope("Public");
 }
 
 // The box has no menu bar of its own: it uses the application's.

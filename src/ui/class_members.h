@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <span>
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
@@ -28,6 +29,28 @@ constexpr const char* kMenuHandlerSignature = "%b%";
 void AddWindowMembers(framework::ClassRecord& record, std::string_view prefix,
                       std::span<const TypedName> methods, std::size_t constructionMethods,
                       const std::vector<ControlDesign>& controls);
+
+template <typename W, auto Hook> void RunHook(framework::Window& window);
+
+// Starts the record of the window class W under Window, unless it exists (then nullptr): its
+// members as AddWindowMembers gives them and its Layout and CreateControls hooks. The caller
+// binds its other events and sets the scope.
+template <typename W>
+framework::ClassRecord* NewWindowClass(std::span<const TypedName> methods,
+                                       std::size_t constructionMethods,
+                                       const std::vector<ControlDesign>& controls) {
+    if (framework::LookupClass(W::kClassName))
+        return nullptr;
+    framework::ClassRecord& record =
+        framework::RuntimeNewClass(W::kClassName, &framework::WindowClass());
+    const std::string_view name = W::kClassName;
+    const std::string prefix(name.substr(0, name.find('.') + 1)); // "Window1.Window1" -> "Window1."
+    AddWindowMembers(record, prefix, methods, constructionMethods, controls);
+    record.BindEvent({"Layout", prefix + "Layout", &RunHook<W, &W::Layout>});
+    record.BindEvent(
+        {"CreateControls", prefix + "CreateControls", &RunHook<W, &W::CreateControls>});
+    return &record;
+}
 
 // Runs a window class's hook method on the window the framework passes; a hook that takes a
 // window (AddMenuHandlers) is given that window too.

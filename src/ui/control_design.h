@@ -70,6 +70,12 @@ struct ControlDesign {
 ControlDesign Placed(const char* name, ControlKind kind, std::int32_t left, std::int32_t top,
                      std::int32_t width, std::int32_t height, std::int32_t tabIndex);
 
+// The design with one change applied, for tables of controls that differ from their class.
+template <typename Change> ControlDesign With(ControlDesign design, Change change) {
+    change(design);
+    return design;
+}
+
 // The design properties of the control in its class's order: the twelve common entries, the
 // class's own, then InitialParent.
 framework::PropertyList DesignProperties(const ControlDesign& design);

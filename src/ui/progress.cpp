@@ -55,15 +55,9 @@ const framework::ClassRecord& Progress::Lookup() {
 }
 
 void Progress::ctblinit() {
-    if (framework::LookupClass(kClassName))
-        return;
-    framework::ClassRecord& record =
-        framework::RuntimeNewClass(kClassName, &framework::WindowClass());
-    AddWindowMembers(record, "Progress.", kMethods, std::size(kMethods), progressControls());
-    record.BindEvent({"Layout", "Progress.Layout", &RunHook<Progress, &Progress::Layout>});
-    record.BindEvent({"CreateControls", "Progress.CreateControls",
-                      &RunHook<Progress, &Progress::CreateControls>});
-    record.SetScope("Public");
+    if (framework::ClassRecord* record =
+            NewWindowClass<Progress>(kMethods, std::size(kMethods), progressControls()))
+        record->SetScope("Public");
 }
 
 void Progress::Layout() {

@@ -89,20 +89,16 @@ const framework::ClassRecord& Window1::Lookup() {
 }
 
 void Window1::ctblinit() {
-    if (framework::LookupClass(kClassName))
+    framework::ClassRecord* record =
+        NewWindowClass<Window1>(kMethods, kConstructionMethods, Window1Controls());
+    if (!record)
         return;
-    framework::ClassRecord& record =
-        framework::RuntimeNewClass(kClassName, &framework::WindowClass());
-    AddWindowMembers(record, "Window1.", kMethods, kConstructionMethods, Window1Controls());
-    record.BindEvent({"Layout", "Window1.Layout", &RunHook<Window1, &Window1::Layout>});
-    record.BindEvent(
-        {"CreateControls", "Window1.CreateControls", &RunHook<Window1, &Window1::CreateControls>});
-    record.BindEvent({"AddMenuHandlers", "Window1.AddMenuHandlers",
-                      &RunHook<Window1, &Window1::AddMenuHandlers>});
+    record->BindEvent({"AddMenuHandlers", "Window1.AddMenuHandlers",
+                       &RunHook<Window1, &Window1::AddMenuHandlers>});
     for (const TypedName& property : kProperties)
-        record.AddMember(
+        record->AddMember(
             {framework::MemberKind::Property, property.name, property.signature, {"Public"}});
-    record.SetScope("Public");
+    record->SetScope("Public");
 }
 
 void Window1::Layout() {

@@ -2,6 +2,7 @@
 // "Data are integers", and every refusal leaving the table, the grid and the buttons alone.
 
 #include "analysis/data_file.h"
+#include "analysis/distance_grid.h"
 #include "analysis/k_function.h"
 #include "framework/button_controls.h"
 #include "framework/listbox.h"
@@ -17,7 +18,10 @@ namespace {
 using Cells = std::vector<std::string>;
 using Rows = std::vector<Cells>;
 
-constexpr std::int32_t kUnivariate = 0, kBidirectional = 1, kForward = 2, kBackward = 3;
+using analysis::kBackward;
+using analysis::kBidirectional;
+using analysis::kForward;
+using analysis::kUnivariate;
 
 // Everything the results table shows.
 struct TableContent {

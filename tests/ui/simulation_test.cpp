@@ -2,6 +2,7 @@
 // progress windows of a run, and every refusal leaving the table, the state and the buttons
 // alone without a progress window.
 
+#include "analysis/distance_grid.h"
 #include "analysis/envelope.h"
 #include "framework/button_controls.h"
 #include "framework/listbox.h"
@@ -23,7 +24,9 @@ using framework::CheckBox;
 using framework::Listbox;
 using framework::PushButton;
 
-constexpr std::int32_t kUnivariate = 0, kBidirectional = 1, kForward = 2;
+using analysis::kBidirectional;
+using analysis::kForward;
+using analysis::kUnivariate;
 
 using Cells = std::vector<std::vector<std::string>>;
 
