@@ -375,7 +375,10 @@ void Window::ApplyProperty(const Property& property) {
     // Composite, LiveResize and MacProcID have no meaning on Qt.
 }
 
+// The window's hooks are program code even at start-up, outside any handler: a window they
+// close is released only after the construction is over, like one closed in a handler.
 Window& OpenNewWindow(std::unique_ptr<Window> window, Window* keptInFrontOf) {
+    const detail::EventScope constructing;
     Window& made = *window;
     windows().open.push_back(std::move(window));
     windows().activated.push_back(&made);

@@ -313,6 +313,29 @@ TEST_F(FrameworkWindow, ClosedWindowsStayUsableUntilNoHandlerRuns) {
     EXPECT_EQ(framework::_GetImplicitWindow("TestWindow.TestWindow"), nullptr);
 }
 
+// Start-up opens windows outside any handler; a window that closes itself while it is being
+// made must still outlive its construction, even when the work lets Qt run.
+TEST(WindowConstruction, AWindowClosedWhileItIsMadeOutlivesItsConstruction) {
+    const char* className = "SelfClosingWindow.SelfClosingWindow";
+    if (!framework::LookupClass(className)) {
+        framework::ClassRecord& record =
+            framework::RuntimeNewClass(className, &framework::WindowClass());
+        record.BindEvent({"Open", "SelfClosingWindow.Open", [](framework::Window& window) {
+                              window.Close();
+                              HandlePendingEvents(); // a long run letting Qt paint
+                              window.SetTitle("still here");
+                          }});
+    }
+    ASSERT_EQ(framework::EventDepth(), 0);
+    framework::Window& window = framework::OpenNewWindow(
+        std::make_unique<framework::Window>(*framework::LookupClass(className)));
+    EXPECT_EQ(window.Title(), "still here");
+    EXPECT_TRUE(window.IsClosed());
+    EXPECT_FALSE(window.Visible());
+    EXPECT_EQ(framework::_GetImplicitWindow(className), nullptr);
+    HandlePendingEvents();
+}
+
 TEST_F(FrameworkWindow, ClosingAWindowWithoutAMenuBarLeavesTheProgramRunning) {
     EXPECT_EQ(LoopStatusAfter([this] { window_->Close(); }, 200), -1);
 }
