@@ -17,10 +17,11 @@ namespace framework {
 
 namespace {
 
+using WindowPointers = std::vector<std::unique_ptr<Window>>;
+
 struct WindowList {
-    std::vector<std::unique_ptr<Window>> open;   // in the order of making
-    std::vector<Window*> activated;              // the last activated or shown first
-    std::vector<std::unique_ptr<Window>> closed; // waiting until no handler runs
+    WindowPointers open;   // the last activated or shown first
+    WindowPointers closed; // waiting until no handler runs
     bool releaseScheduled = false;
     WindowObserver observer;
 };
@@ -30,17 +31,24 @@ WindowList& windows() {
     return list;
 }
 
+WindowPointers::iterator findOpen(const Window& window) {
+    auto& open = windows().open;
+    return std::find_if(open.begin(), open.end(),
+                        [&window](const auto& candidate) { return candidate.get() == &window; });
+}
+
+// A closed window is no longer in the order and stays out of it.
 void bringToFront(Window& window) {
-    auto& activated = windows().activated;
-    std::erase(activated, &window);
-    activated.insert(activated.begin(), &window);
+    const auto found = findOpen(window);
+    if (found != windows().open.end())
+        std::rotate(windows().open.begin(), found, found + 1);
 }
 
 // Puts the window into the order after the open windows kept in front of it, in their own order.
 void appendInFrontOrder(Window& window, std::vector<Window*>& order) {
     if (std::find(order.begin(), order.end(), &window) != order.end())
         return;
-    for (Window* kept : windows().activated)
+    for (const auto& kept : windows().open)
         if (kept->KeptInFrontOf() == &window)
             appendInFrontOrder(*kept, order);
     order.push_back(&window);
@@ -49,9 +57,7 @@ void appendInFrontOrder(Window& window, std::vector<Window*>& order) {
 // Moves a closed window out of the open list; it is destroyed once no handler runs.
 void retire(Window& window) {
     auto& list = windows();
-    std::erase(list.activated, &window);
-    const auto found = std::find_if(list.open.begin(), list.open.end(),
-                                    [&window](const auto& open) { return open.get() == &window; });
+    const auto found = findOpen(window);
     if (found == list.open.end())
         return;
     list.closed.push_back(std::move(*found));
@@ -88,7 +94,7 @@ class Window::Frame : public QMainWindow {
     }
 
     bool event(QEvent* event) override {
-        if (event->type() == QEvent::WindowActivate && !owner_.IsClosed())
+        if (event->type() == QEvent::WindowActivate)
             bringToFront(owner_);
         return QMainWindow::event(event);
     }
@@ -381,7 +387,6 @@ Window& OpenNewWindow(std::unique_ptr<Window> window, Window* keptInFrontOf) {
     const detail::EventScope constructing;
     Window& made = *window;
     windows().open.push_back(std::move(window));
-    windows().activated.push_back(&made);
     try {
         if (keptInFrontOf)
             made.KeepInFrontOf(*keptInFrontOf);
@@ -394,15 +399,15 @@ Window& OpenNewWindow(std::unique_ptr<Window> window, Window* keptInFrontOf) {
 }
 
 Window* _GetImplicitWindow(std::string_view className) {
-    for (Window* window : windows().activated)
+    for (const auto& window : windows().open)
         if (window->Class().Name() == className)
-            return window;
+            return window.get();
     return nullptr;
 }
 
 std::vector<Window*> WindowsFrontToBack() {
     std::vector<Window*> order;
-    for (Window* window : windows().activated)
+    for (const auto& window : windows().open)
         appendInFrontOrder(*window, order);
     std::erase_if(order, [](const Window* window) { return !window->Visible(); });
     return order;
@@ -414,9 +419,9 @@ Window* FrontmostWindow() {
 }
 
 Window* ActiveWindow() {
-    for (Window* window : windows().activated)
+    for (const auto& window : windows().open)
         if (window->Visible())
-            return window;
+            return window.get();
     return nullptr;
 }
 
@@ -436,7 +441,6 @@ void ReleaseClosedWindowsLater() {
 
 void DestroyAllWindows() {
     WindowList& list = windows();
-    list.activated.clear();
     while (!list.open.empty())
         list.open.pop_back();
     list.closed.clear();
