@@ -315,6 +315,9 @@ void Window::Close() {
 void Window::KeepInFrontOf(Window& owner) {
     if (owner_ == &owner)
         return;
+    if (owner.closed_) // it would never close with its owner
+        throw runtime::RuntimeException("The window " + Class().Name() +
+                                        " cannot be kept in front of a closed window.");
     for (const Window* behind = &owner; behind; behind = behind->owner_)
         if (behind == this)
             throw runtime::RuntimeException(

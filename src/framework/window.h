@@ -86,7 +86,8 @@ class Window : public PropertyTarget {
     // Keeps this window in front of its owner: the window manager shows it above the owner,
     // and activating the owner leaves it ahead in the framework's order, so that it stays the
     // frontmost window while the user works in the owner (through the owner's menu bar, for
-    // instance). It closes with the owner. Best called before the window is first shown.
+    // instance). It closes with the owner, which must be open. Best called before the window is
+    // first shown.
     void KeepInFrontOf(Window& owner);
     Window* KeptInFrontOf() const { return owner_; }
     // Asked when the user closes the window with its close box; True keeps it open.

@@ -386,6 +386,15 @@ TEST_F(FrameworkWindow, AWindowKeptInFrontClosesFirstWithItsOwner) {
     EXPECT_TRUE(kept.IsClosed());
 }
 
+TEST_F(FrameworkWindow, AWindowIsNeverKeptInFrontOfAClosedOne) {
+    framework::Window& kept = OpenPlainWindow("KeptWindow.KeptWindow");
+    window_->Close();
+    EXPECT_THROW(kept.KeepInFrontOf(*window_), runtime::RuntimeException);
+    EXPECT_EQ(kept.KeptInFrontOf(), nullptr);
+    EXPECT_NE(kept.Widget().parentWidget(), &window_->Widget());
+    kept.Close();
+}
+
 // Qt deletes child widgets with their parent, but each Window deletes its own Qt window.
 TEST(KeptWindow, OwnerAndKeptWindowMayGoInEitherOrder) {
     const char* className = "KeptWindow.KeptWindow";
