@@ -170,10 +170,6 @@ void RectControl::InstallEventHandler(std::string_view event, Delegate handler) 
     handlers_.emplace_back(std::string(event), std::move(handler));
 }
 
-bool RectControl::HasEventHandler(std::string_view event) const {
-    return handlerFor(event) != nullptr;
-}
-
 const Delegate* RectControl::handlerFor(std::string_view event) const {
     for (const auto& [name, handler] : handlers_)
         if (name == event)

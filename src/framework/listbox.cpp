@@ -140,16 +140,6 @@ std::int32_t Listbox::ColumnSortDirection(std::int32_t column) const {
     return index < sortDirections_.size() ? sortDirections_[index] : 0;
 }
 
-std::int32_t Listbox::ListIndex() const {
-    const QModelIndexList rows = View().selectionModel()->selectedRows();
-    if (rows.isEmpty())
-        return -1;
-    int first = rows.front().row();
-    for (const QModelIndex& index : rows)
-        first = std::min(first, index.row());
-    return first;
-}
-
 void Listbox::Refresh(bool immediately) {
     model_->Publish();
     RectControl::Refresh(immediately);
