@@ -2,6 +2,7 @@
 
 #include "framework/bridged_widget.h"
 #include "framework/listbox_model.h"
+#include "framework/widget_look.h"
 #include "runtime/exception.h"
 
 #include <QFontMetrics>
@@ -10,16 +11,6 @@
 #include <QTableView>
 
 namespace framework {
-
-namespace {
-
-Qt::ScrollBarPolicy scrollbarPolicy(bool shown, bool autoHide) {
-    if (!shown)
-        return Qt::ScrollBarAlwaysOff;
-    return autoHide ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOn;
-}
-
-} // namespace
 
 Listbox::Listbox() : RectControl("Listbox", new detail::Bridged<QTableView>(*this)) {
     QTableView& view = View();
@@ -185,8 +176,10 @@ void Listbox::layoutColumns() {
 }
 
 void Listbox::applyScrollbars() {
-    View().setVerticalScrollBarPolicy(scrollbarPolicy(verticalScrollbar_, autoHideScrollbars_));
-    View().setHorizontalScrollBarPolicy(scrollbarPolicy(horizontalScrollbar_, autoHideScrollbars_));
+    View().setVerticalScrollBarPolicy(
+        detail::ScrollbarPolicy(verticalScrollbar_, autoHideScrollbars_));
+    View().setHorizontalScrollBarPolicy(
+        detail::ScrollbarPolicy(horizontalScrollbar_, autoHideScrollbars_));
 }
 
 void Listbox::ApplyProperty(const Property& property) {
@@ -216,7 +209,7 @@ void Listbox::ApplyProperty(const Property& property) {
         defaultRowHeight_ = std::get<std::int32_t>(value);
         UpdateFont();
     } else if (key == "Border") {
-        view.setFrameShape(std::get<bool>(value) ? QFrame::StyledPanel : QFrame::NoFrame);
+        detail::SetBorder(view, std::get<bool>(value));
     } else if (key == "ScrollbarHorizontal" || key == "ScrollBarVertical" ||
                key == "AutoHideScrollbars") {
         (key == "ScrollbarHorizontal" ? horizontalScrollbar_

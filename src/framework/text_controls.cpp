@@ -1,11 +1,11 @@
 #include "framework/text_controls.h"
 
 #include "framework/bridged_widget.h"
+#include "framework/widget_look.h"
 
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPalette>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QTextOption>
@@ -24,24 +24,6 @@ Qt::Alignment horizontalAlignment(std::int32_t align) {
     default:
         return Qt::AlignLeft;
     }
-}
-
-QColor qtColor(Color color) {
-    return QColor(color.red, color.green, color.blue);
-}
-
-Color fromQt(const QColor& color) {
-    return RGB(color.red(), color.green(), color.blue());
-}
-
-void setPaletteColor(QWidget& widget, QPalette::ColorRole role, Color color) {
-    QPalette palette = widget.palette();
-    palette.setColor(role, qtColor(color));
-    widget.setPalette(palette);
-}
-
-QString qt(const std::string& text) {
-    return QString::fromStdString(text);
 }
 
 } // namespace
@@ -65,7 +47,7 @@ std::string StaticText::Text() const {
 }
 
 void StaticText::SetText(const std::string& text) {
-    label().setText(qt(text));
+    label().setText(QString::fromStdString(text));
     UpdateFont();
 }
 
@@ -75,11 +57,11 @@ void StaticText::SetTextAlign(std::int32_t align) {
 }
 
 Color StaticText::TextColor() const {
-    return fromQt(label().palette().color(QPalette::WindowText));
+    return detail::PaletteColor(label(), QPalette::WindowText);
 }
 
 void StaticText::SetTextColor(Color color) {
-    setPaletteColor(label(), QPalette::WindowText, color);
+    detail::SetPaletteColor(label(), QPalette::WindowText, color);
 }
 
 bool StaticText::Multiline() const {
@@ -124,9 +106,9 @@ std::string EditField::Text() const {
 
 void EditField::SetText(const std::string& text) {
     if (line_)
-        line_->setText(qt(text));
+        line_->setText(QString::fromStdString(text));
     else
-        multiline_->setPlainText(qt(text));
+        multiline_->setPlainText(QString::fromStdString(text));
 }
 
 std::string EditField::SelText() const {
@@ -176,10 +158,8 @@ void EditField::applyAlignment() {
         return;
     }
     multiline_->document()->setDefaultTextOption(QTextOption(horizontal));
-    multiline_->setVerticalScrollBarPolicy(verticalScrollbar_ ? Qt::ScrollBarAsNeeded
-                                                              : Qt::ScrollBarAlwaysOff);
-    multiline_->setHorizontalScrollBarPolicy(horizontalScrollbar_ ? Qt::ScrollBarAsNeeded
-                                                                  : Qt::ScrollBarAlwaysOff);
+    multiline_->setVerticalScrollBarPolicy(detail::ScrollbarPolicy(verticalScrollbar_));
+    multiline_->setHorizontalScrollBarPolicy(detail::ScrollbarPolicy(horizontalScrollbar_));
     multiline_->setLineWrapMode(horizontalScrollbar_ ? QPlainTextEdit::NoWrap
                                                      : QPlainTextEdit::WidgetWidth);
 }
@@ -200,8 +180,8 @@ void EditField::SetBackColor(Color color) {
 }
 
 void EditField::applyPalette() {
-    setPaletteColor(Widget(), QPalette::Text, textColor_);
-    setPaletteColor(Widget(), QPalette::Base, backColor_);
+    detail::SetPaletteColor(Widget(), QPalette::Text, textColor_);
+    detail::SetPaletteColor(Widget(), QPalette::Base, backColor_);
 }
 
 bool EditField::HandleEditCommand(std::string_view itemName) {
@@ -247,7 +227,7 @@ void EditField::ApplyProperty(const Property& property) {
     else if (key == "Border" && line_)
         line_->setFrame(std::get<bool>(value));
     else if (key == "Border")
-        multiline_->setFrameShape(std::get<bool>(value) ? QFrame::StyledPanel : QFrame::NoFrame);
+        detail::SetBorder(*multiline_, std::get<bool>(value));
     else if (key == "Password" && line_)
         line_->setEchoMode(std::get<bool>(value) ? QLineEdit::Password : QLineEdit::Normal);
     else if (key == "LimitText" && line_)
@@ -274,7 +254,7 @@ std::string GroupBox::Caption() const {
 }
 
 void GroupBox::SetCaption(const std::string& caption) {
-    box().setTitle(qt(caption));
+    box().setTitle(QString::fromStdString(caption));
     UpdateFont();
 }
 

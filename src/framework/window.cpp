@@ -3,6 +3,7 @@
 #include "framework/event_loop.h"
 #include "framework/menu.h"
 #include "framework/text_controls.h"
+#include "framework/widget_look.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -374,12 +375,8 @@ void Window::ApplyProperty(const Property& property) {
             menus->setVisible(menuBarVisible_);
     } else if (key == "HasBackColor")
         content_->setAutoFillBackground(flag());
-    else if (key == "BackColor") {
-        QPalette palette = content_->palette();
-        const Color color = std::get<Color>(value);
-        palette.setColor(QPalette::Window, QColor(color.red, color.green, color.blue));
-        content_->setPalette(palette);
-    }
+    else if (key == "BackColor")
+        detail::SetPaletteColor(*content_, QPalette::Window, std::get<Color>(value));
     // MinWidth, MinHeight, MaxWidth and MaxHeight matter only to a window that can be resized;
     // Composite, LiveResize and MacProcID have no meaning on Qt.
 }
