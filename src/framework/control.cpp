@@ -146,6 +146,7 @@ void RectControl::ReplaceWidget(QWidget* widget) {
     widget->setGeometry(widget_->geometry());
     widget->setEnabled(!widget_->testAttribute(Qt::WA_ForceDisabled));
     widget->setFont(widget_->font());
+    widget->setPalette(widget_->palette());
     widget->setToolTip(widget_->toolTip());
     widget->setFocusPolicy(widget_->focusPolicy());
     widget->setVisible(!widget_->isHidden());

@@ -106,7 +106,7 @@ class RectControl : public PropertyTarget {
     void UpdateFont();
     virtual void ApplyFont(const QFont& font);
 
-    // Puts a new widget in the old one's place, with its rectangle, state and font.
+    // Puts a new widget in the old one's place, with its rectangle, state, font and colours.
     void ReplaceWidget(QWidget* widget);
 
   private:

@@ -126,11 +126,14 @@ void EditField::SetReadOnly(bool readOnly) {
         multiline_->setReadOnly(readOnly);
 }
 
+// Qt shows one line and several lines with different widgets: the field changes widgets, and
+// the new one takes over all that the old one showed.
 void EditField::SetMultiline(bool multiline) {
     if (multiline == Multiline())
         return;
     const std::string text = Text();
     const bool readOnly = ReadOnly();
+    const bool border = hasBorder();
     if (multiline) {
         multiline_ = new detail::Bridged<QPlainTextEdit>(*this);
         line_ = nullptr;
@@ -142,8 +145,20 @@ void EditField::SetMultiline(bool multiline) {
     }
     SetText(text);
     SetReadOnly(readOnly);
+    setBorder(border);
     applyAlignment();
-    applyPalette();
+    applyScrollbars();
+}
+
+bool EditField::hasBorder() const {
+    return line_ ? line_->hasFrame() : multiline_->frameShape() != QFrame::NoFrame;
+}
+
+void EditField::setBorder(bool border) {
+    if (line_)
+        line_->setFrame(border);
+    else
+        detail::SetBorder(*multiline_, border);
 }
 
 void EditField::SetAlignment(std::int32_t alignment) {
@@ -153,11 +168,16 @@ void EditField::SetAlignment(std::int32_t alignment) {
 
 void EditField::applyAlignment() {
     const Qt::Alignment horizontal = horizontalAlignment(alignment_);
-    if (line_) {
+    if (line_)
         line_->setAlignment(horizontal | Qt::AlignVCenter);
+    else
+        multiline_->document()->setDefaultTextOption(QTextOption(horizontal));
+}
+
+// A single line has no scroll bars; the settings wait until the field has several lines.
+void EditField::applyScrollbars() {
+    if (!multiline_)
         return;
-    }
-    multiline_->document()->setDefaultTextOption(QTextOption(horizontal));
     multiline_->setVerticalScrollBarPolicy(detail::ScrollbarPolicy(verticalScrollbar_));
     multiline_->setHorizontalScrollBarPolicy(detail::ScrollbarPolicy(horizontalScrollbar_));
     multiline_->setLineWrapMode(horizontalScrollbar_ ? QPlainTextEdit::NoWrap
@@ -166,22 +186,15 @@ void EditField::applyAlignment() {
 
 void EditField::setScrollbar(bool vertical, bool shown) {
     (vertical ? verticalScrollbar_ : horizontalScrollbar_) = shown;
-    applyAlignment();
+    applyScrollbars();
 }
 
 void EditField::SetTextColor(Color color) {
-    textColor_ = color;
-    applyPalette();
+    detail::SetPaletteColor(Widget(), QPalette::Text, color);
 }
 
 void EditField::SetBackColor(Color color) {
-    backColor_ = color;
-    applyPalette();
-}
-
-void EditField::applyPalette() {
-    detail::SetPaletteColor(Widget(), QPalette::Text, textColor_);
-    detail::SetPaletteColor(Widget(), QPalette::Base, backColor_);
+    detail::SetPaletteColor(Widget(), QPalette::Base, color);
 }
 
 bool EditField::HandleEditCommand(std::string_view itemName) {
@@ -224,10 +237,8 @@ void EditField::ApplyProperty(const Property& property) {
         SetTextColor(std::get<Color>(value));
     else if (key == "BackColor")
         SetBackColor(std::get<Color>(value));
-    else if (key == "Border" && line_)
-        line_->setFrame(std::get<bool>(value));
     else if (key == "Border")
-        detail::SetBorder(*multiline_, std::get<bool>(value));
+        setBorder(std::get<bool>(value));
     else if (key == "Password" && line_)
         line_->setEchoMode(std::get<bool>(value) ? QLineEdit::Password : QLineEdit::Normal);
     else if (key == "LimitText" && line_)

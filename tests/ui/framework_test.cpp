@@ -11,7 +11,9 @@
 #include "ui/window1_design.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMainWindow>
+#include <QPlainTextEdit>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -256,6 +258,38 @@ TEST_F(FrameworkWindow, DisabledControlsIgnoreClicks) {
     button.SetEnabled(true);
     Click(button);
     EXPECT_EQ(events, 1);
+}
+
+// A field that becomes multi-line, or single-line again, gets a new widget: what the old one
+// showed goes over to it.
+TEST_F(FrameworkWindow, AnEditFieldKeepsWhatItShowsWhenItChangesItsLines) {
+    auto& field = Add<framework::EditField>("Field", QRect(10, 10, 120, 60));
+    field.SetText("one\ttwo");
+    field.SetReadOnly(true);
+    field.SetAlignment(2);
+    field.SetTextColor(Color{10, 20, 30});
+    field.SetBackColor(Color{200, 210, 220});
+    field.SetEnabled(false);
+    field.ApplyProperty({"Border", false});
+    field.ApplyProperty({"HelpTag", std::string("tip")});
+    for (const bool multiline : {true, false}) {
+        SCOPED_TRACE(multiline ? "multi-line" : "single-line");
+        field.SetMultiline(multiline);
+        ASSERT_EQ(field.Multiline(), multiline);
+        QWidget& widget = field.Widget();
+        EXPECT_EQ(field.Text(), "one\ttwo");
+        EXPECT_TRUE(field.ReadOnly());
+        EXPECT_EQ(field.Alignment(), 2);
+        EXPECT_EQ(widget.palette().color(QPalette::Text), QColor(10, 20, 30));
+        EXPECT_EQ(widget.palette().color(QPalette::Base), QColor(200, 210, 220));
+        EXPECT_FALSE(widget.isEnabled());
+        EXPECT_EQ(widget.toolTip(), "tip");
+        EXPECT_EQ(widget.geometry(), QRect(10, 10, 120, 60));
+        if (multiline)
+            EXPECT_EQ(field.TextWidget()->frameShape(), QFrame::NoFrame);
+        else
+            EXPECT_FALSE(field.LineWidget()->hasFrame());
+    }
 }
 
 TEST_F(FrameworkWindow, HandlersMustMatchTheEventsSignature) {
