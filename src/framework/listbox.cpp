@@ -116,7 +116,7 @@ void Listbox::SetHasHeading(bool hasHeading) {
 void Listbox::SetColumnSortDirection(std::int32_t column, std::int32_t direction) {
     if (column != -1)
         checkColumn(column);
-    const auto count = static_cast<std::size_t>(std::max(column + 1, ColumnCount()));
+    const auto count = static_cast<std::size_t>(ColumnCount());
     if (sortDirections_.size() < count)
         sortDirections_.resize(count, 0);
     if (column == -1)
