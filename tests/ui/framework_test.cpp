@@ -471,10 +471,15 @@ TEST_F(FrameworkWindow, ListCellsOutsideTheListAreRefused) {
 
 TEST_F(FrameworkWindow, ListRowsReachTheViewInOneBatch) {
     auto& list = Add<framework::Listbox>("List", QRect(10, 10, 200, 100));
+    int insertions = 0;
+    QObject::connect(list.View().model(), &QAbstractItemModel::rowsInserted,
+                     [&insertions] { ++insertions; });
     for (int row = 0; row < 1000; ++row)
         list.AddRow(std::to_string(row));
     EXPECT_EQ(list.ListCount(), 1000);
+    EXPECT_EQ(list.View().model()->rowCount(), 0) << "the view hears of them later";
     HandlePendingEvents();
+    EXPECT_EQ(insertions, 1);
     EXPECT_EQ(list.View().model()->rowCount(), 1000);
     EXPECT_EQ(list.View().model()->data(list.View().model()->index(999, 0)).toString(), "999");
 }
