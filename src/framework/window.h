@@ -26,7 +26,7 @@ enum class WindowEvent { Opened, ControlRefreshed, Closing };
 // rectangles, and the window's own menu bar above it when it has one. The framework keeps
 // every open window; Close hides it and releases it once no handler is running. A window may be
 // kept in front of another, its owner, as a box that belongs to a document window is.
-class Window : public PropertyTarget {
+class Window : public PropertyTarget, public MenuHandlers {
   public:
     explicit Window(const ClassRecord& classRecord);
     ~Window() override;
@@ -54,13 +54,6 @@ class Window : public PropertyTarget {
     framework::MenuBar* MenuBar() const { return menuBar_; }
     // Shows the bar's menus above the content; the bar is shared, not owned.
     void SetMenuBar(framework::MenuBar* bar);
-    // Binds a menu item's name to a handler with the signature "(  ) as Boolean".
-    void _AddMenuHandler(std::string itemName, Delegate handler) {
-        menuHandlers_.Add(std::move(itemName), std::move(handler));
-    }
-    bool HasMenuHandler(std::string_view itemName) const { return menuHandlers_.Has(itemName); }
-    // Runs the handler bound to the item; False when none is bound.
-    bool InvokeMenuHandler(std::string_view itemName) { return menuHandlers_.Invoke(itemName); }
     // Lets the focused edit field act on an Edit menu item; False when it does not.
     bool HandleEditCommand(std::string_view itemName);
     // True when one of the window's controls is an edit field, which can take the Edit menu.
@@ -110,7 +103,6 @@ class Window : public PropertyTarget {
     QMainWindow* widget_;
     QWidget* content_;
     std::vector<std::unique_ptr<RectControl>> controls_;
-    MenuHandlerTable menuHandlers_;
     framework::MenuBar* menuBar_ = nullptr;
     Window* owner_ = nullptr;          // the window this one is kept in front of
     std::vector<Window*> keptInFront_; // the windows kept in front of this one, closed too
