@@ -129,7 +129,7 @@ void Window::Constructor() {
     for (const auto& control : controls_)
         control->Event_Open();
     RaiseWindowEvent("Open");
-    if (visible_)
+    if (showWhenOpened_)
         Show();
     Notify(WindowEvent::Opened);
 }
@@ -357,7 +357,7 @@ void Window::ApplyProperty(const Property& property) {
     else if (key == "Frame")
         frame_ = integer();
     else if (key == "Visible")
-        visible_ = flag();
+        showWhenOpened_ = flag();
     else if (key == "FullScreen")
         fullScreen_ = flag();
     else if (key == "CloseButton")

@@ -109,7 +109,7 @@ class Window : public PropertyTarget, public MenuHandlers {
     std::int32_t width_ = 100, height_ = 100;
     std::int32_t placement_ = 0;
     std::int32_t frame_ = 0;
-    bool visible_ = true, menuBarVisible_ = true, fullScreen_ = false;
+    bool showWhenOpened_ = true, menuBarVisible_ = true, fullScreen_ = false;
     bool closeButton_ = true, resizeable_ = false, maximizeButton_ = false, minimizeButton_ = true;
     bool shownOnce_ = false;
     bool closed_ = false;
