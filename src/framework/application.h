@@ -1,23 +1,19 @@
 #pragma once
 
 #include "framework/class_record.h"
-#include "framework/delegate.h"
 #include "framework/menu_handlers.h"
 #include "runtime/file.h"
 
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
-#include <utility>
-#include <vector>
 
 namespace framework {
 
 class MenuBar;
 
 // The application object: its menu bar, its version and its own menu handlers.
-class Application {
+class Application : public MenuHandlers {
   public:
     explicit Application(const ClassRecord& classRecord) : class_(&classRecord) {}
     virtual ~Application() = default;
@@ -33,16 +29,9 @@ class Application {
     // The application's short version text.
     std::string ShortVersion() const;
 
-    void _AddMenuHandler(std::string itemName, Delegate handler) {
-        menuHandlers_.Add(std::move(itemName), std::move(handler));
-    }
-    bool HasMenuHandler(std::string_view itemName) const { return menuHandlers_.Has(itemName); }
-    bool InvokeMenuHandler(std::string_view itemName) { return menuHandlers_.Invoke(itemName); }
-
   private:
     const ClassRecord* class_;
     framework::MenuBar* menuBar_ = nullptr;
-    MenuHandlerTable menuHandlers_;
 };
 
 // The framework keeps the one application object from its registration to the end of the run.

@@ -15,10 +15,6 @@ namespace framework {
 
 namespace {
 
-QString qt(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
 // A check box whose caption wraps within its rectangle and whose whole rectangle takes
 // clicks; the space key counts as a click, so it raises MouseDown too.
 class CheckBoxWidget : public detail::Bridged<QCheckBox> {
@@ -108,7 +104,7 @@ std::string ButtonControl::Caption() const {
 }
 
 void ButtonControl::SetCaption(const std::string& caption) {
-    button().setText(qt(caption));
+    button().setText(QString::fromStdString(caption));
     UpdateFont();
 }
 
@@ -205,7 +201,7 @@ std::string PopupMenu::Text() const {
 }
 
 void PopupMenu::AddRow(const std::string& text) {
-    combo().addItem(qt(text));
+    combo().addItem(QString::fromStdString(text));
 }
 
 void PopupMenu::DeleteAllRows() {
@@ -215,7 +211,7 @@ void PopupMenu::DeleteAllRows() {
 void PopupMenu::ApplyProperty(const Property& property) {
     if (property.name == "InitialValue") {
         DeleteAllRows();
-        const QString items = qt(std::get<std::string>(property.value));
+        const QString items = QString::fromStdString(std::get<std::string>(property.value));
         if (!items.isEmpty())
             combo().addItems(items.split(QChar('\r')));
     } else if (property.name == "ListIndex") {

@@ -170,9 +170,6 @@ const ClassRecord& WindowClass() {
 const ClassRecord& ApplicationClass() {
     return registered("Application");
 }
-const ClassRecord& MenuItemClass() {
-    return registered("MenuItem");
-}
 const ClassRecord& MenuBarClass() {
     return registered("MenuBar");
 }

@@ -91,7 +91,6 @@ std::vector<const ClassRecord*> RegisteredClasses();
 void RegisterFrameworkClasses();
 const ClassRecord& WindowClass();
 const ClassRecord& ApplicationClass();
-const ClassRecord& MenuItemClass();
 const ClassRecord& MenuBarClass();
 const ClassRecord& ControlClass(std::string_view name); // "StaticText", "Listbox", ...
 

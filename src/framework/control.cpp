@@ -146,6 +146,7 @@ void RectControl::ReplaceWidget(QWidget* widget) {
     widget->setGeometry(widget_->geometry());
     widget->setEnabled(!widget_->testAttribute(Qt::WA_ForceDisabled));
     widget->setFont(widget_->font());
+    widget->setPalette(widget_->palette());
     widget->setToolTip(widget_->toolTip());
     widget->setFocusPolicy(widget_->focusPolicy());
     widget->setVisible(!widget_->isHidden());
@@ -168,10 +169,6 @@ void RectControl::InstallEventHandler(std::string_view event, Delegate handler) 
         throw runtime::RuntimeException("The handler of " + name_ + "." + std::string(event) +
                                         " must have the signature " + declared->second + ".");
     handlers_.emplace_back(std::string(event), std::move(handler));
-}
-
-bool RectControl::HasEventHandler(std::string_view event) const {
-    return handlerFor(event) != nullptr;
 }
 
 const Delegate* RectControl::handlerFor(std::string_view event) const {

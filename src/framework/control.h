@@ -66,9 +66,6 @@ class RectControl : public PropertyTarget {
     // Binds the handler to the event of that name. The handler's signature must be the one
     // the event declares.
     void InstallEventHandler(std::string_view event, Delegate handler);
-    bool HasEventHandler(std::string_view event) const;
-    // The events this class raises, with their signature texts.
-    std::vector<std::pair<std::string, std::string>> DeclaredEvents() const { return events_; }
 
     // The events the framework raises. By default each calls the handler bound to it, if any;
     // a control class that implements an event itself overrides the method and may still
@@ -109,7 +106,7 @@ class RectControl : public PropertyTarget {
     void UpdateFont();
     virtual void ApplyFont(const QFont& font);
 
-    // Puts a new widget in the old one's place, with its rectangle, state and font.
+    // Puts a new widget in the old one's place, with its rectangle, state, font and colours.
     void ReplaceWidget(QWidget* widget);
 
   private:

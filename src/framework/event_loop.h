@@ -42,7 +42,8 @@ void finalize();
 // Shuts the runtime down; gives the exit status.
 int RuntimeExit();
 
-// The number of event handlers running now (nested when a handler's work lets Qt paint).
+// The number of event handlers and window constructions running now (nested when their work
+// lets Qt paint). Closed windows are released only while it is 0.
 int EventDepth();
 
 namespace detail {

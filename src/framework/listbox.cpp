@@ -2,6 +2,7 @@
 
 #include "framework/bridged_widget.h"
 #include "framework/listbox_model.h"
+#include "framework/widget_look.h"
 #include "runtime/exception.h"
 
 #include <QFontMetrics>
@@ -10,16 +11,6 @@
 #include <QTableView>
 
 namespace framework {
-
-namespace {
-
-Qt::ScrollBarPolicy scrollbarPolicy(bool shown, bool autoHide) {
-    if (!shown)
-        return Qt::ScrollBarAlwaysOff;
-    return autoHide ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOn;
-}
-
-} // namespace
 
 Listbox::Listbox() : RectControl("Listbox", new detail::Bridged<QTableView>(*this)) {
     QTableView& view = View();
@@ -125,7 +116,7 @@ void Listbox::SetHasHeading(bool hasHeading) {
 void Listbox::SetColumnSortDirection(std::int32_t column, std::int32_t direction) {
     if (column != -1)
         checkColumn(column);
-    const auto count = static_cast<std::size_t>(std::max(column + 1, ColumnCount()));
+    const auto count = static_cast<std::size_t>(ColumnCount());
     if (sortDirections_.size() < count)
         sortDirections_.resize(count, 0);
     if (column == -1)
@@ -138,16 +129,6 @@ std::int32_t Listbox::ColumnSortDirection(std::int32_t column) const {
     checkColumn(column);
     const auto index = static_cast<std::size_t>(column);
     return index < sortDirections_.size() ? sortDirections_[index] : 0;
-}
-
-std::int32_t Listbox::ListIndex() const {
-    const QModelIndexList rows = View().selectionModel()->selectedRows();
-    if (rows.isEmpty())
-        return -1;
-    int first = rows.front().row();
-    for (const QModelIndex& index : rows)
-        first = std::min(first, index.row());
-    return first;
 }
 
 void Listbox::Refresh(bool immediately) {
@@ -195,8 +176,10 @@ void Listbox::layoutColumns() {
 }
 
 void Listbox::applyScrollbars() {
-    View().setVerticalScrollBarPolicy(scrollbarPolicy(verticalScrollbar_, autoHideScrollbars_));
-    View().setHorizontalScrollBarPolicy(scrollbarPolicy(horizontalScrollbar_, autoHideScrollbars_));
+    View().setVerticalScrollBarPolicy(
+        detail::ScrollbarPolicy(verticalScrollbar_, autoHideScrollbars_));
+    View().setHorizontalScrollBarPolicy(
+        detail::ScrollbarPolicy(horizontalScrollbar_, autoHideScrollbars_));
 }
 
 void Listbox::ApplyProperty(const Property& property) {
@@ -226,7 +209,7 @@ void Listbox::ApplyProperty(const Property& property) {
         defaultRowHeight_ = std::get<std::int32_t>(value);
         UpdateFont();
     } else if (key == "Border") {
-        view.setFrameShape(std::get<bool>(value) ? QFrame::StyledPanel : QFrame::NoFrame);
+        detail::SetBorder(view, std::get<bool>(value));
     } else if (key == "ScrollbarHorizontal" || key == "ScrollBarVertical" ||
                key == "AutoHideScrollbars") {
         (key == "ScrollbarHorizontal" ? horizontalScrollbar_

@@ -43,8 +43,6 @@ class Listbox : public RectControl {
     // Direction 0 for a column (-1: every column) leaves it unsorted whatever the user clicks.
     void SetColumnSortDirection(std::int32_t column, std::int32_t direction);
     std::int32_t ColumnSortDirection(std::int32_t column) const;
-    // The first selected row; -1 when none.
-    std::int32_t ListIndex() const;
 
     void Refresh(bool immediately = true) override;
     void ApplyProperty(const Property& property) override;

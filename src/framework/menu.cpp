@@ -104,7 +104,6 @@ void MenuItem::Append(std::unique_ptr<MenuItem> item) {
         action_->setMenu(menu_.get());
         QObject::connect(menu_.get(), &QMenu::aboutToShow, [] { AtEventBoundary(UpdateMenus); });
     }
-    item->parent_ = this;
     menu_->addAction(&item->Action());
     children_.push_back(std::move(item));
 }

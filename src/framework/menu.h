@@ -40,7 +40,6 @@ class MenuItem {
     void Append(std::unique_ptr<MenuItem> item);
     std::int32_t Count() const { return static_cast<std::int32_t>(children_.size()); }
     MenuItem& Item(std::int32_t index) const;
-    MenuItem* Parent() const { return parent_; }
     // The direct child of that name; nullptr when none.
     MenuItem* Child(std::string_view name) const;
     // This item or any item below it with that name, depth first; nullptr when none.
@@ -63,7 +62,6 @@ class MenuItem {
     std::unique_ptr<QAction> action_;
     std::unique_ptr<QMenu> menu_;
     std::vector<std::unique_ptr<MenuItem>> children_;
-    MenuItem* parent_ = nullptr;
 };
 
 // The root of a menu tree; its children are the menus of the bar.

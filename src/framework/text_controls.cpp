@@ -1,11 +1,11 @@
 #include "framework/text_controls.h"
 
 #include "framework/bridged_widget.h"
+#include "framework/widget_look.h"
 
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPalette>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QTextOption>
@@ -24,24 +24,6 @@ Qt::Alignment horizontalAlignment(std::int32_t align) {
     default:
         return Qt::AlignLeft;
     }
-}
-
-QColor qtColor(Color color) {
-    return QColor(color.red, color.green, color.blue);
-}
-
-Color fromQt(const QColor& color) {
-    return RGB(color.red(), color.green(), color.blue());
-}
-
-void setPaletteColor(QWidget& widget, QPalette::ColorRole role, Color color) {
-    QPalette palette = widget.palette();
-    palette.setColor(role, qtColor(color));
-    widget.setPalette(palette);
-}
-
-QString qt(const std::string& text) {
-    return QString::fromStdString(text);
 }
 
 } // namespace
@@ -65,7 +47,7 @@ std::string StaticText::Text() const {
 }
 
 void StaticText::SetText(const std::string& text) {
-    label().setText(qt(text));
+    label().setText(QString::fromStdString(text));
     UpdateFont();
 }
 
@@ -75,11 +57,11 @@ void StaticText::SetTextAlign(std::int32_t align) {
 }
 
 Color StaticText::TextColor() const {
-    return fromQt(label().palette().color(QPalette::WindowText));
+    return detail::PaletteColor(label(), QPalette::WindowText);
 }
 
 void StaticText::SetTextColor(Color color) {
-    setPaletteColor(label(), QPalette::WindowText, color);
+    detail::SetPaletteColor(label(), QPalette::WindowText, color);
 }
 
 bool StaticText::Multiline() const {
@@ -124,9 +106,9 @@ std::string EditField::Text() const {
 
 void EditField::SetText(const std::string& text) {
     if (line_)
-        line_->setText(qt(text));
+        line_->setText(QString::fromStdString(text));
     else
-        multiline_->setPlainText(qt(text));
+        multiline_->setPlainText(QString::fromStdString(text));
 }
 
 std::string EditField::SelText() const {
@@ -144,11 +126,14 @@ void EditField::SetReadOnly(bool readOnly) {
         multiline_->setReadOnly(readOnly);
 }
 
+// Qt shows one line and several lines with different widgets: the field changes widgets, and
+// the new one takes over all that the old one showed.
 void EditField::SetMultiline(bool multiline) {
     if (multiline == Multiline())
         return;
     const std::string text = Text();
     const bool readOnly = ReadOnly();
+    const bool border = hasBorder();
     if (multiline) {
         multiline_ = new detail::Bridged<QPlainTextEdit>(*this);
         line_ = nullptr;
@@ -160,8 +145,20 @@ void EditField::SetMultiline(bool multiline) {
     }
     SetText(text);
     SetReadOnly(readOnly);
+    setBorder(border);
     applyAlignment();
-    applyPalette();
+    applyScrollbars();
+}
+
+bool EditField::hasBorder() const {
+    return line_ ? line_->hasFrame() : multiline_->frameShape() != QFrame::NoFrame;
+}
+
+void EditField::setBorder(bool border) {
+    if (line_)
+        line_->setFrame(border);
+    else
+        detail::SetBorder(*multiline_, border);
 }
 
 void EditField::SetAlignment(std::int32_t alignment) {
@@ -171,37 +168,33 @@ void EditField::SetAlignment(std::int32_t alignment) {
 
 void EditField::applyAlignment() {
     const Qt::Alignment horizontal = horizontalAlignment(alignment_);
-    if (line_) {
+    if (line_)
         line_->setAlignment(horizontal | Qt::AlignVCenter);
+    else
+        multiline_->document()->setDefaultTextOption(QTextOption(horizontal));
+}
+
+// A single line has no scroll bars; the settings wait until the field has several lines.
+void EditField::applyScrollbars() {
+    if (!multiline_)
         return;
-    }
-    multiline_->document()->setDefaultTextOption(QTextOption(horizontal));
-    multiline_->setVerticalScrollBarPolicy(verticalScrollbar_ ? Qt::ScrollBarAsNeeded
-                                                              : Qt::ScrollBarAlwaysOff);
-    multiline_->setHorizontalScrollBarPolicy(horizontalScrollbar_ ? Qt::ScrollBarAsNeeded
-                                                                  : Qt::ScrollBarAlwaysOff);
+    multiline_->setVerticalScrollBarPolicy(detail::ScrollbarPolicy(verticalScrollbar_));
+    multiline_->setHorizontalScrollBarPolicy(detail::ScrollbarPolicy(horizontalScrollbar_));
     multiline_->setLineWrapMode(horizontalScrollbar_ ? QPlainTextEdit::NoWrap
                                                      : QPlainTextEdit::WidgetWidth);
 }
 
 void EditField::setScrollbar(bool vertical, bool shown) {
     (vertical ? verticalScrollbar_ : horizontalScrollbar_) = shown;
-    applyAlignment();
+    applyScrollbars();
 }
 
 void EditField::SetTextColor(Color color) {
-    textColor_ = color;
-    applyPalette();
+    detail::SetPaletteColor(Widget(), QPalette::Text, color);
 }
 
 void EditField::SetBackColor(Color color) {
-    backColor_ = color;
-    applyPalette();
-}
-
-void EditField::applyPalette() {
-    setPaletteColor(Widget(), QPalette::Text, textColor_);
-    setPaletteColor(Widget(), QPalette::Base, backColor_);
+    detail::SetPaletteColor(Widget(), QPalette::Base, color);
 }
 
 bool EditField::HandleEditCommand(std::string_view itemName) {
@@ -244,10 +237,8 @@ void EditField::ApplyProperty(const Property& property) {
         SetTextColor(std::get<Color>(value));
     else if (key == "BackColor")
         SetBackColor(std::get<Color>(value));
-    else if (key == "Border" && line_)
-        line_->setFrame(std::get<bool>(value));
     else if (key == "Border")
-        multiline_->setFrameShape(std::get<bool>(value) ? QFrame::StyledPanel : QFrame::NoFrame);
+        setBorder(std::get<bool>(value));
     else if (key == "Password" && line_)
         line_->setEchoMode(std::get<bool>(value) ? QLineEdit::Password : QLineEdit::Normal);
     else if (key == "LimitText" && line_)
@@ -274,7 +265,7 @@ std::string GroupBox::Caption() const {
 }
 
 void GroupBox::SetCaption(const std::string& caption) {
-    box().setTitle(qt(caption));
+    box().setTitle(QString::fromStdString(caption));
     UpdateFont();
 }
 

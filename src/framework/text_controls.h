@@ -67,15 +67,15 @@ class EditField : public RectControl {
     QPlainTextEdit* TextWidget() const { return multiline_; }
 
   private:
+    bool hasBorder() const;
+    void setBorder(bool border);
     void applyAlignment();
-    void applyPalette();
+    void applyScrollbars();
     void setScrollbar(bool vertical, bool shown);
 
     QLineEdit* line_ = nullptr;
     QPlainTextEdit* multiline_ = nullptr;
     std::int32_t alignment_ = 0;
-    Color textColor_{0, 0, 0};
-    Color backColor_{255, 255, 255};
     bool verticalScrollbar_ = true, horizontalScrollbar_ = false;
 };
 

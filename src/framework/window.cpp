@@ -3,6 +3,7 @@
 #include "framework/event_loop.h"
 #include "framework/menu.h"
 #include "framework/text_controls.h"
+#include "framework/widget_look.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -17,10 +18,11 @@ namespace framework {
 
 namespace {
 
+using WindowPointers = std::vector<std::unique_ptr<Window>>;
+
 struct WindowList {
-    std::vector<std::unique_ptr<Window>> open;   // in the order of making
-    std::vector<Window*> activated;              // the last activated or shown first
-    std::vector<std::unique_ptr<Window>> closed; // waiting until no handler runs
+    WindowPointers open;   // the last activated or shown first
+    WindowPointers closed; // waiting until no handler runs
     bool releaseScheduled = false;
     WindowObserver observer;
 };
@@ -30,17 +32,24 @@ WindowList& windows() {
     return list;
 }
 
+WindowPointers::iterator findOpen(const Window& window) {
+    auto& open = windows().open;
+    return std::find_if(open.begin(), open.end(),
+                        [&window](const auto& candidate) { return candidate.get() == &window; });
+}
+
+// A closed window is no longer in the order and stays out of it.
 void bringToFront(Window& window) {
-    auto& activated = windows().activated;
-    std::erase(activated, &window);
-    activated.insert(activated.begin(), &window);
+    const auto found = findOpen(window);
+    if (found != windows().open.end())
+        std::rotate(windows().open.begin(), found, found + 1);
 }
 
 // Puts the window into the order after the open windows kept in front of it, in their own order.
 void appendInFrontOrder(Window& window, std::vector<Window*>& order) {
     if (std::find(order.begin(), order.end(), &window) != order.end())
         return;
-    for (Window* kept : windows().activated)
+    for (const auto& kept : windows().open)
         if (kept->KeptInFrontOf() == &window)
             appendInFrontOrder(*kept, order);
     order.push_back(&window);
@@ -49,9 +58,7 @@ void appendInFrontOrder(Window& window, std::vector<Window*>& order) {
 // Moves a closed window out of the open list; it is destroyed once no handler runs.
 void retire(Window& window) {
     auto& list = windows();
-    std::erase(list.activated, &window);
-    const auto found = std::find_if(list.open.begin(), list.open.end(),
-                                    [&window](const auto& open) { return open.get() == &window; });
+    const auto found = findOpen(window);
     if (found == list.open.end())
         return;
     list.closed.push_back(std::move(*found));
@@ -88,7 +95,7 @@ class Window::Frame : public QMainWindow {
     }
 
     bool event(QEvent* event) override {
-        if (event->type() == QEvent::WindowActivate && !owner_.IsClosed())
+        if (event->type() == QEvent::WindowActivate)
             bringToFront(owner_);
         return QMainWindow::event(event);
     }
@@ -122,7 +129,7 @@ void Window::Constructor() {
     for (const auto& control : controls_)
         control->Event_Open();
     RaiseWindowEvent("Open");
-    if (visible_)
+    if (showWhenOpened_)
         Show();
     Notify(WindowEvent::Opened);
 }
@@ -309,6 +316,9 @@ void Window::Close() {
 void Window::KeepInFrontOf(Window& owner) {
     if (owner_ == &owner)
         return;
+    if (owner.closed_) // it would never close with its owner
+        throw runtime::RuntimeException("The window " + Class().Name() +
+                                        " cannot be kept in front of a closed window.");
     for (const Window* behind = &owner; behind; behind = behind->owner_)
         if (behind == this)
             throw runtime::RuntimeException(
@@ -347,7 +357,7 @@ void Window::ApplyProperty(const Property& property) {
     else if (key == "Frame")
         frame_ = integer();
     else if (key == "Visible")
-        visible_ = flag();
+        showWhenOpened_ = flag();
     else if (key == "FullScreen")
         fullScreen_ = flag();
     else if (key == "CloseButton")
@@ -365,20 +375,18 @@ void Window::ApplyProperty(const Property& property) {
             menus->setVisible(menuBarVisible_);
     } else if (key == "HasBackColor")
         content_->setAutoFillBackground(flag());
-    else if (key == "BackColor") {
-        QPalette palette = content_->palette();
-        const Color color = std::get<Color>(value);
-        palette.setColor(QPalette::Window, QColor(color.red, color.green, color.blue));
-        content_->setPalette(palette);
-    }
+    else if (key == "BackColor")
+        detail::SetPaletteColor(*content_, QPalette::Window, std::get<Color>(value));
     // MinWidth, MinHeight, MaxWidth and MaxHeight matter only to a window that can be resized;
     // Composite, LiveResize and MacProcID have no meaning on Qt.
 }
 
+// The window's hooks are program code even at start-up, outside any handler: a window they
+// close is released only after the construction is over, like one closed in a handler.
 Window& OpenNewWindow(std::unique_ptr<Window> window, Window* keptInFrontOf) {
+    const detail::EventScope constructing;
     Window& made = *window;
     windows().open.push_back(std::move(window));
-    windows().activated.push_back(&made);
     try {
         if (keptInFrontOf)
             made.KeepInFrontOf(*keptInFrontOf);
@@ -391,15 +399,15 @@ Window& OpenNewWindow(std::unique_ptr<Window> window, Window* keptInFrontOf) {
 }
 
 Window* _GetImplicitWindow(std::string_view className) {
-    for (Window* window : windows().activated)
+    for (const auto& window : windows().open)
         if (window->Class().Name() == className)
-            return window;
+            return window.get();
     return nullptr;
 }
 
 std::vector<Window*> WindowsFrontToBack() {
     std::vector<Window*> order;
-    for (Window* window : windows().activated)
+    for (const auto& window : windows().open)
         appendInFrontOrder(*window, order);
     std::erase_if(order, [](const Window* window) { return !window->Visible(); });
     return order;
@@ -411,9 +419,9 @@ Window* FrontmostWindow() {
 }
 
 Window* ActiveWindow() {
-    for (Window* window : windows().activated)
+    for (const auto& window : windows().open)
         if (window->Visible())
-            return window;
+            return window.get();
     return nullptr;
 }
 
@@ -433,7 +441,6 @@ void ReleaseClosedWindowsLater() {
 
 void DestroyAllWindows() {
     WindowList& list = windows();
-    list.activated.clear();
     while (!list.open.empty())
         list.open.pop_back();
     list.closed.clear();

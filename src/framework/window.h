@@ -26,7 +26,7 @@ enum class WindowEvent { Opened, ControlRefreshed, Closing };
 // rectangles, and the window's own menu bar above it when it has one. The framework keeps
 // every open window; Close hides it and releases it once no handler is running. A window may be
 // kept in front of another, its owner, as a box that belongs to a document window is.
-class Window : public PropertyTarget {
+class Window : public PropertyTarget, public MenuHandlers {
   public:
     explicit Window(const ClassRecord& classRecord);
     ~Window() override;
@@ -54,13 +54,6 @@ class Window : public PropertyTarget {
     framework::MenuBar* MenuBar() const { return menuBar_; }
     // Shows the bar's menus above the content; the bar is shared, not owned.
     void SetMenuBar(framework::MenuBar* bar);
-    // Binds a menu item's name to a handler with the signature "(  ) as Boolean".
-    void _AddMenuHandler(std::string itemName, Delegate handler) {
-        menuHandlers_.Add(std::move(itemName), std::move(handler));
-    }
-    bool HasMenuHandler(std::string_view itemName) const { return menuHandlers_.Has(itemName); }
-    // Runs the handler bound to the item; False when none is bound.
-    bool InvokeMenuHandler(std::string_view itemName) { return menuHandlers_.Invoke(itemName); }
     // Lets the focused edit field act on an Edit menu item; False when it does not.
     bool HandleEditCommand(std::string_view itemName);
     // True when one of the window's controls is an edit field, which can take the Edit menu.
@@ -86,7 +79,8 @@ class Window : public PropertyTarget {
     // Keeps this window in front of its owner: the window manager shows it above the owner,
     // and activating the owner leaves it ahead in the framework's order, so that it stays the
     // frontmost window while the user works in the owner (through the owner's menu bar, for
-    // instance). It closes with the owner. Best called before the window is first shown.
+    // instance). It closes with the owner, which must be open. Best called before the window is
+    // first shown.
     void KeepInFrontOf(Window& owner);
     Window* KeptInFrontOf() const { return owner_; }
     // Asked when the user closes the window with its close box; True keeps it open.
@@ -109,14 +103,13 @@ class Window : public PropertyTarget {
     QMainWindow* widget_;
     QWidget* content_;
     std::vector<std::unique_ptr<RectControl>> controls_;
-    MenuHandlerTable menuHandlers_;
     framework::MenuBar* menuBar_ = nullptr;
     Window* owner_ = nullptr;          // the window this one is kept in front of
     std::vector<Window*> keptInFront_; // the windows kept in front of this one, closed too
     std::int32_t width_ = 100, height_ = 100;
     std::int32_t placement_ = 0;
     std::int32_t frame_ = 0;
-    bool visible_ = true, menuBarVisible_ = true, fullScreen_ = false;
+    bool showWhenOpened_ = true, menuBarVisible_ = true, fullScreen_ = false;
     bool closeButton_ = true, resizeable_ = false, maximizeButton_ = false, minimizeButton_ = true;
     bool shownOnce_ = false;
     bool closed_ = false;

@@ -11,7 +11,9 @@
 #include "ui/window1_design.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMainWindow>
+#include <QPlainTextEdit>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -258,6 +260,38 @@ TEST_F(FrameworkWindow, DisabledControlsIgnoreClicks) {
     EXPECT_EQ(events, 1);
 }
 
+// A field that becomes multi-line, or single-line again, gets a new widget: what the old one
+// showed goes over to it.
+TEST_F(FrameworkWindow, AnEditFieldKeepsWhatItShowsWhenItChangesItsLines) {
+    auto& field = Add<framework::EditField>("Field", QRect(10, 10, 120, 60));
+    field.SetText("one\ttwo");
+    field.SetReadOnly(true);
+    field.SetAlignment(2);
+    field.SetTextColor(Color{10, 20, 30});
+    field.SetBackColor(Color{200, 210, 220});
+    field.SetEnabled(false);
+    field.ApplyProperty({"Border", false});
+    field.ApplyProperty({"HelpTag", std::string("tip")});
+    for (const bool multiline : {true, false}) {
+        SCOPED_TRACE(multiline ? "multi-line" : "single-line");
+        field.SetMultiline(multiline);
+        ASSERT_EQ(field.Multiline(), multiline);
+        QWidget& widget = field.Widget();
+        EXPECT_EQ(field.Text(), "one\ttwo");
+        EXPECT_TRUE(field.ReadOnly());
+        EXPECT_EQ(field.Alignment(), 2);
+        EXPECT_EQ(widget.palette().color(QPalette::Text), QColor(10, 20, 30));
+        EXPECT_EQ(widget.palette().color(QPalette::Base), QColor(200, 210, 220));
+        EXPECT_FALSE(widget.isEnabled());
+        EXPECT_EQ(widget.toolTip(), "tip");
+        EXPECT_EQ(widget.geometry(), QRect(10, 10, 120, 60));
+        if (multiline)
+            EXPECT_EQ(field.TextWidget()->frameShape(), QFrame::NoFrame);
+        else
+            EXPECT_FALSE(field.LineWidget()->hasFrame());
+    }
+}
+
 TEST_F(FrameworkWindow, HandlersMustMatchTheEventsSignature) {
     auto& button = Add<framework::PushButton>("Button");
     EXPECT_THROW(
@@ -313,6 +347,29 @@ TEST_F(FrameworkWindow, ClosedWindowsStayUsableUntilNoHandlerRuns) {
     EXPECT_EQ(framework::_GetImplicitWindow("TestWindow.TestWindow"), nullptr);
 }
 
+// Start-up opens windows outside any handler; a window that closes itself while it is being
+// made must still outlive its construction, even when the work lets Qt run.
+TEST(WindowConstruction, AWindowClosedWhileItIsMadeOutlivesItsConstruction) {
+    const char* className = "SelfClosingWindow.SelfClosingWindow";
+    if (!framework::LookupClass(className)) {
+        framework::ClassRecord& record =
+            framework::RuntimeNewClass(className, &framework::WindowClass());
+        record.BindEvent({"Open", "SelfClosingWindow.Open", [](framework::Window& window) {
+                              window.Close();
+                              HandlePendingEvents(); // a long run letting Qt paint
+                              window.SetTitle("still here");
+                          }});
+    }
+    ASSERT_EQ(framework::EventDepth(), 0);
+    framework::Window& window = framework::OpenNewWindow(
+        std::make_unique<framework::Window>(*framework::LookupClass(className)));
+    EXPECT_EQ(window.Title(), "still here");
+    EXPECT_TRUE(window.IsClosed());
+    EXPECT_FALSE(window.Visible());
+    EXPECT_EQ(framework::_GetImplicitWindow(className), nullptr);
+    HandlePendingEvents();
+}
+
 TEST_F(FrameworkWindow, ClosingAWindowWithoutAMenuBarLeavesTheProgramRunning) {
     EXPECT_EQ(LoopStatusAfter([this] { window_->Close(); }, 200), -1);
 }
@@ -363,6 +420,15 @@ TEST_F(FrameworkWindow, AWindowKeptInFrontClosesFirstWithItsOwner) {
     EXPECT_TRUE(kept.IsClosed());
 }
 
+TEST_F(FrameworkWindow, AWindowIsNeverKeptInFrontOfAClosedOne) {
+    framework::Window& kept = OpenPlainWindow("KeptWindow.KeptWindow");
+    window_->Close();
+    EXPECT_THROW(kept.KeepInFrontOf(*window_), runtime::RuntimeException);
+    EXPECT_EQ(kept.KeptInFrontOf(), nullptr);
+    EXPECT_NE(kept.Widget().parentWidget(), &window_->Widget());
+    kept.Close();
+}
+
 // Qt deletes child widgets with their parent, but each Window deletes its own Qt window.
 TEST(KeptWindow, OwnerAndKeptWindowMayGoInEitherOrder) {
     const char* className = "KeptWindow.KeptWindow";
@@ -405,10 +471,15 @@ TEST_F(FrameworkWindow, ListCellsOutsideTheListAreRefused) {
 
 TEST_F(FrameworkWindow, ListRowsReachTheViewInOneBatch) {
     auto& list = Add<framework::Listbox>("List", QRect(10, 10, 200, 100));
+    int insertions = 0;
+    QObject::connect(list.View().model(), &QAbstractItemModel::rowsInserted,
+                     [&insertions] { ++insertions; });
     for (int row = 0; row < 1000; ++row)
         list.AddRow(std::to_string(row));
     EXPECT_EQ(list.ListCount(), 1000);
+    EXPECT_EQ(list.View().model()->rowCount(), 0) << "the view hears of them later";
     HandlePendingEvents();
+    EXPECT_EQ(insertions, 1);
     EXPECT_EQ(list.View().model()->rowCount(), 1000);
     EXPECT_EQ(list.View().model()->data(list.View().model()->index(999, 0)).toString(), "999");
 }
