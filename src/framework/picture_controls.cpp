@@ -66,10 +66,10 @@ void ProgressBar::SetMaximum(std::int32_t maximum) {
     bar().setMaximum(std::max(maximum, 0));
 }
 
-PropertyKind ProgressBar::KindOf(std::string_view name) const {
+PropertyKind ProgressBar::PropertyKindOf(std::string_view name) {
     if (name == "Value" || name == "Maximum")
         return PropertyKind::Integer;
-    return RectControl::KindOf(name);
+    return StandardPropertyKind(name);
 }
 
 void ProgressBar::ApplyProperty(const Property& property) {

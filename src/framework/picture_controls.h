@@ -37,7 +37,10 @@ class ProgressBar : public RectControl {
     std::int32_t Maximum() const;
     void SetMaximum(std::int32_t maximum);
 
-    PropertyKind KindOf(std::string_view name) const override;
+    PropertyKind KindOf(std::string_view name) const override { return PropertyKindOf(name); }
+    // A bar's value and maximum are whole numbers where a check box's value is a Boolean; the
+    // program encodes a bar's design with the same answer.
+    static PropertyKind PropertyKindOf(std::string_view name);
     void ApplyProperty(const Property& property) override;
 
   private:

@@ -132,13 +132,6 @@ void progressBar(Entries& add, const ControlDesign& d) {
         "HelpTag", "")("AutoDeactivate", true);
 }
 
-// A bar's value and maximum are whole numbers where a check box's value is a Boolean.
-framework::PropertyKind progressBarKind(std::string_view name) {
-    if (name == "Value" || name == "Maximum")
-        return framework::PropertyKind::Integer;
-    return framework::StandardPropertyKind(name);
-}
-
 } // namespace
 
 ControlDesign Placed(const char* name, ControlKind kind, std::int32_t left, std::int32_t top,
@@ -195,7 +188,8 @@ PropertyList DesignProperties(const ControlDesign& design) {
 
 std::string PackedProperties(const ControlDesign& design) {
     if (design.kind == ControlKind::ProgressBar)
-        return framework::EncodeProperties(DesignProperties(design), progressBarKind);
+        return framework::EncodeProperties(DesignProperties(design),
+                                           &framework::ProgressBar::PropertyKindOf);
     return framework::EncodeProperties(DesignProperties(design));
 }
 
