@@ -331,14 +331,14 @@ void weightedCounts(const Buffers& b, std::int32_t columns, double H, const std:
     constexpr std::int32_t kLocal = Columns ? Columns - 1 : 1;
     double local[kLocal] = {};
     double* into = Columns ? local : sums;
-    std::fill(into, into + columns - 1, 0.0);
+    const std::int32_t width = columns - 1;
+    std::fill(into, into + width, 0.0);
     addRegion<Columns, Region::Head>(b, columns, lo, ends, 0, ends.p, into);
     addRegion<Columns, Region::Middle>(b, columns, lo, ends, ends.p, ends.q, into);
     addRegion<Columns, Region::Tail>(b, columns, lo, ends, ends.q, V, into);
     if (Columns)
-        std::copy(local, local + columns - 1, sums);
+        std::copy(local, local + width, sums);
     // Pairs within the nearer end of a head or tail value were counted twice: once is right.
-    const std::int32_t width = columns - 1;
     const double* base = b.base.data();
     for (std::int32_t c = 0; c < width; ++c)
         sums[c] -= base[std::size_t(ends.p) * width + c] + base[std::size_t(V) * width + c] -

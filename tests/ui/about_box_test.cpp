@@ -455,7 +455,8 @@ TEST_F(AboutBox, CloseAddsItsContextToRuntimeExceptionsOnly) {
         {[] { throw std::runtime_error("refused"); }, "refused"},
     };
     ui::AquaAboutBox& box = ChooseAbout();
-    for (const auto& [raise, reported] : cases) {
+    for (const auto& [error, reported] : cases) {
+        const std::function<void()>& raise = error;
         framework::SetWindowObserver([&raise](framework::Window&, framework::WindowEvent event) {
             if (event == framework::WindowEvent::Closing)
                 raise();

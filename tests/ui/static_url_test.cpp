@@ -150,7 +150,8 @@ TEST_F(Link, MouseUpAddsItsContextWhenTheBrowserFails) {
         {[] { throw runtime::RuntimeException("no browser"); }, "no browser\rStaticURL.MouseUp"},
         {[] { throw std::runtime_error("no browser"); }, "no browser"},
     };
-    for (const auto& [fail, reported] : cases) {
+    for (const auto& [failure, reported] : cases) {
+        const std::function<void()>& fail = failure;
         Dialogs().OnURL([&fail](const std::string&) { fail(); });
         PressAndRelease({10, 6}, {10, 6});
         ASSERT_FALSE(NewMessages().empty());
