@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -54,6 +55,35 @@ TEST(TextInputStream, SplitsLinesAndDecodesText) {
         EXPECT_EQ(allLines(stream), c.lines) << c.what;
         EXPECT_TRUE(stream.Eof()) << c.what;
         EXPECT_EQ(stream.ReadLine(), "") << c.what;
+    }
+}
+
+// The text is read in pieces of 64 KiB: lines, line ends and characters that straddle a piece,
+// and an encoding that shows only late in the text, read as if the text came whole.
+TEST(TextInputStream, ReadsLongTextsAsIfWhole) {
+    using Lines = std::vector<std::string>;
+    constexpr std::size_t kPiece = std::size_t(1) << 16;
+    const std::string filler(kPiece - 1, 'x');
+    const std::string longLine(3 * kPiece + 5, 'y');
+    const struct {
+        const char* what;
+        std::string bytes;
+        Lines lines;
+    } cases[] = {
+        {"CR LF across two pieces", filler + "\r\nb", {filler, "b"}},
+        {"CR alone at the end of a piece", filler + "\rb", {filler, "b"}},
+        {"CR at the very end", filler + "\r", {filler}},
+        {"a line of several pieces", longLine + "\nz", {longLine, "z"}},
+        {"UTF-8 across two pieces", filler + "\xC3\xA9", {filler + "\xC3\xA9"}},
+        {"Latin-1 in the last piece decides for the first",
+         "caf\xC3\xA9\n" + filler + "\xE9",
+         {"caf\xC3\x83\xC2\xA9", filler + "\xC3\xA9"}},
+    };
+    for (const auto& c : cases) {
+        TextInputStream stream(c.bytes);
+        const Lines lines = allLines(stream);
+        EXPECT_EQ(lines.size(), c.lines.size()) << c.what;
+        EXPECT_TRUE(lines == c.lines) << c.what; // whole lines would flood the report
     }
 }
 
@@ -144,13 +174,29 @@ TEST(FolderItem, OpensAFileAsText) {
     EXPECT_EQ(allLines(*stream), (std::vector<std::string>{"3\t1700\t2000", "A\tB\tC"}));
 }
 
+// What is not a regular file is refused before it is opened: a FIFO without a writer would
+// block for good, a device never ends.
 TEST(FolderItem, GivesNoStreamForWhatCannotBeRead) {
     const TemporaryFolder folder;
-    EXPECT_EQ(FolderItem(folder.path() / "missing.txt").OpenAsTextFile(), nullptr);
-    EXPECT_EQ(FolderItem(folder.path()).OpenAsTextFile(), nullptr) << "a folder";
+    const fs::path fifo = folder.path() / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path unreadable[] = {folder.path() / "missing.txt", folder.path(), fifo, "/dev/zero",
+                                   "/dev/null"};
+    for (const fs::path& path : unreadable) {
+        EXPECT_EQ(FolderItem(path).RegularFileSize(), std::nullopt) << path;
+        EXPECT_EQ(FolderItem(path).OpenAsTextFile(), nullptr) << path;
+    }
     const auto empty = FolderItem(folder.write("empty.txt", "")).OpenAsTextFile();
     ASSERT_NE(empty, nullptr) << "an empty file is readable";
     EXPECT_TRUE(empty->Eof());
+}
+
+TEST(FolderItem, OpensAFileOfAtMostTheSizeAsked) {
+    const TemporaryFolder folder;
+    const FolderItem item(folder.write("four.txt", "1\n2\n"));
+    EXPECT_EQ(item.RegularFileSize(), 4u);
+    EXPECT_NE(item.OpenAsTextFile(4), nullptr);
+    EXPECT_EQ(item.OpenAsTextFile(3), nullptr);
 }
 
 } // namespace
