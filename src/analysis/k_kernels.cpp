@@ -28,6 +28,10 @@ struct KScratch::Buffers {
     std::vector<double> base;     // running sums per column: pairs within the nearer end
     std::vector<Windows> windows; // one per thread
     std::size_t tableLimit = std::size_t(1) << 23;
+    // Per focal record: its pairs and the events of the other records; and their sum.
+    std::vector<std::int64_t> pairs, others;
+    std::int64_t othersSum = 0;
+    std::vector<double> pooling; // per class, the pooled sum so far
 };
 
 KScratch::KScratch() : buffers_(std::make_unique<Buffers>()) {}
@@ -63,7 +67,12 @@ constexpr std::size_t kStartsBudget = std::size_t(1) << 24;
 // Sorts the events of records first..last and folds them into distinct values. Positions that
 // compare equal (0 and -0 among them) give every distance and every edge test alike.
 void foldEvents(const EventTableView& view, std::int32_t first, std::int32_t last, Buffers& b) {
+    std::size_t count = 0;
+    for (std::int32_t r = first; r <= last; ++r)
+        count += std::size_t(view.n[r] + 1);
     b.events.clear();
+    b.events.reserve(count); // no more than the events: what KScratchBytes counts
+    b.values.reserve(count);
     for (std::int32_t r = first; r <= last; ++r) {
         const double* row = view.positions + std::size_t(r) * view.stride;
         for (std::int32_t j = 0; j <= view.n[r]; ++j)
@@ -363,30 +372,57 @@ std::int64_t eventCount(const EventTableView& view, std::int32_t r) {
     return std::int64_t(view.n[r]) + 1;
 }
 
-// Normalises the weighted counts in ka per focal record and pools them with the very operations,
-// in the very order, of the step-by-step estimator.
-void normaliseAndPool(const EventTableView& view, std::int32_t alen, std::int32_t nh, double* ka,
-                      std::size_t kaStride, double* pooled) {
+// The step-by-step estimator's weights of focal record i: its pairs P_i = M_i N_i normalise its
+// count, the events M_i of the other records weigh it in the pool, and S sums the M_i.
+void recordWeights(const EventTableView& view, Buffers& b) {
     std::int64_t total = 0;
     for (std::int32_t i = 0; i <= view.Gn; ++i)
         total += eventCount(view, i);
-    std::int64_t S = 0;
+    b.pairs.clear();
+    b.others.clear();
+    b.othersSum = 0;
     for (std::int32_t i = 0; i <= view.Gn; ++i) {
         const std::int64_t N = eventCount(view, i);
         const std::int64_t M = total - N;
-        const std::int64_t P = M * N;
-        S += M;
+        b.pairs.push_back(M * N);
+        b.others.push_back(M);
+        b.othersSum += M;
+    }
+}
+
+// Record i's K from its weighted count, as the step-by-step estimator forms it.
+inline double normalised(const Buffers& b, std::int32_t i, std::int32_t alen, double count) {
+    return (count * double(alen)) / double(b.pairs[std::size_t(i)]);
+}
+
+// Record i's term of the pooled sum.
+inline double pooledTerm(const Buffers& b, std::int32_t i, double k) {
+    return double(b.others[std::size_t(i)]) * k;
+}
+
+// Normalises the weighted counts in ka per focal record and pools them with the very operations,
+// in the very order, of the step-by-step estimator.
+void normaliseAndPool(const Buffers& b, std::int32_t alen, std::int32_t nh, double* ka,
+                      std::size_t kaStride, double* pooled) {
+    const auto records = std::int32_t(b.pairs.size());
+    for (std::int32_t i = 0; i < records; ++i) {
         double* row = ka + std::size_t(i) * kaStride;
         row[0] = 0.0;
         for (std::int32_t t = 1; t <= nh; ++t)
-            row[t] = (row[t] * double(alen)) / double(P);
+            row[t] = normalised(b, i, alen, row[t]);
     }
     for (std::int32_t t = 1; t <= nh; ++t) {
         double sum = 0.0;
-        for (std::int32_t i = 0; i <= view.Gn; ++i)
-            sum = sum + double(total - eventCount(view, i)) * ka[std::size_t(i) * kaStride + t];
-        pooled[t] = sum / double(S);
+        for (std::int32_t i = 0; i < records; ++i)
+            sum = sum + pooledTerm(b, i, ka[std::size_t(i) * kaStride + t]);
+        pooled[t] = sum / double(b.othersSum);
     }
+}
+
+// The records a table of about tableLimit entries holds side by side; at least one.
+std::int32_t groupSize(std::size_t tableLimit, std::size_t values, std::int32_t records) {
+    return std::int32_t(
+        std::clamp<std::size_t>(tableLimit / (values + 1), 2, std::size_t(records) + 1) - 1);
 }
 
 } // namespace
@@ -396,24 +432,39 @@ void BidirectionalK(const EventTableView& events, std::int32_t alen, const GridV
                     const KernelThreads& threads) {
     Buffers& b = scratch.buffers();
     foldEvents(events, 0, events.Gn, b);
+    recordWeights(events, b);
     const std::size_t V = b.values.size();
     const std::int32_t records = events.Gn + 1;
-    const std::int32_t group =
-        std::int32_t(std::clamp<std::size_t>(b.tableLimit / (V + 1), 2, records + 1) - 1);
+    const std::int32_t group = groupSize(b.tableLimit, V, records);
+    // Without a table of per-record estimates each class is pooled as its records come, in
+    // record order, as the step-by-step estimator pools them.
+    if (!ka)
+        b.pooling.assign(std::size_t(grid.nh) + 1, 0.0);
     for (std::int32_t first = 0; first < records; first += group) {
         const std::int32_t inGroup = std::min(group, records - first);
         const std::int32_t columns = tableColumns(inGroup);
         buildTable(b, first, inGroup, columns);
         buildBase(b, alen, columns);
-        forEachClass(b, grid, threads, b.windows,
-                     [&](std::int32_t t, const std::int32_t* lo, Windows& w) {
-                         w.sums.resize(columns - 1);
-                         weightedCounts(b, columns, grid.h[t], lo, w.sums.data());
-                         for (std::int32_t c = 1; c <= inGroup; ++c)
-                             ka[std::size_t(first + c - 1) * kaStride + t] = w.sums[c - 1];
-                     });
+        forEachClass(
+            b, grid, threads, b.windows, [&](std::int32_t t, const std::int32_t* lo, Windows& w) {
+                w.sums.resize(columns - 1);
+                weightedCounts(b, columns, grid.h[t], lo, w.sums.data());
+                for (std::int32_t c = 1; c <= inGroup; ++c) {
+                    const std::int32_t i = first + c - 1;
+                    if (ka)
+                        ka[std::size_t(i) * kaStride + t] = w.sums[c - 1];
+                    else
+                        b.pooling[t] =
+                            b.pooling[t] + pooledTerm(b, i, normalised(b, i, alen, w.sums[c - 1]));
+                }
+            });
     }
-    normaliseAndPool(events, alen, grid.nh, ka, kaStride, pooled);
+    if (ka) {
+        normaliseAndPool(b, alen, grid.nh, ka, kaStride, pooled);
+        return;
+    }
+    for (std::int32_t t = 1; t <= grid.nh; ++t)
+        pooled[t] = b.pooling[t] / double(b.othersSum);
 }
 
 namespace {
@@ -441,6 +492,26 @@ double oneSidedCount(const Buffers& b, std::int32_t model, const std::int32_t* l
 }
 
 } // namespace
+
+std::size_t OnePassTableEntries(std::int64_t events, std::int32_t records) {
+    return (std::size_t(events) + 1) * std::size_t(tableColumns(records));
+}
+
+double KScratchBytes(std::int32_t model, std::int64_t events, std::int32_t records,
+                     std::int32_t classes, std::size_t tableLimit, std::int32_t threads) {
+    const double values = double(events) + 1.0;
+    const bool oneSided = IsOneSided(model);
+    const std::int32_t columns =
+        oneSided ? 3 : tableColumns(groupSize(tableLimit, std::size_t(events), records));
+    const double perEvent = sizeof(Event) + sizeof(double) + sizeof(std::int32_t) + sizeof(double);
+    const double table = values * columns * sizeof(double);
+    const double base = oneSided ? 0.0 : values * (columns - 1) * sizeof(double);
+    const double starts = double(batchSize(std::size_t(events))) * values * sizeof(std::int32_t);
+    const double perThread = starts + columns * sizeof(double);
+    const double perRecord = 2 * sizeof(std::int64_t);
+    return double(events) * perEvent + table + base + threads * perThread + records * perRecord +
+           (double(classes) + 1.0) * sizeof(double);
+}
 
 void OneSidedK(const EventTableView& events, std::int32_t alen, const GridView& grid,
                std::int32_t model, KScratch& scratch, double* counts, double* k,

@@ -87,7 +87,8 @@ class KScratch {
 // Bidirectional model ("Bivariate-Bidirectional") on records 0 to Gn, all with events, Gn >= 1.
 // Writes ka[i * kaStride + t] (kaStride > nh) for i = 0..Gn and t = 0..nh: 0 at t = 0, else the K
 // estimate with record i as focal record (Ka after normalisation); and pooled[t] for t = 1..nh
-// (khat, or a row of simk). pooled[0] is not written.
+// (khat, or a row of simk). pooled[0] is not written. With ka null only pooled is written, and the
+// call needs no memory that grows with records times classes.
 void BidirectionalK(const EventTableView& events, std::int32_t alen, const GridView& grid,
                     KScratch& scratch, double* ka, std::size_t kaStride, double* pooled,
                     const KernelThreads& threads = {});
@@ -99,5 +100,15 @@ void BidirectionalK(const EventTableView& events, std::int32_t alen, const GridV
 void OneSidedK(const EventTableView& events, std::int32_t alen, const GridView& grid,
                std::int32_t model, KScratch& scratch, double* counts, double* k,
                const KernelThreads& threads = {});
+
+// The least table limit (KScratch::LimitTable) with which the bidirectional kernel takes all
+// records in one pass over each class, for up to `events` events of `records` records.
+std::size_t OnePassTableEntries(std::int64_t events, std::int32_t records);
+
+// The most bytes a scratch object holds after a call of the model's kernel on up to `events`
+// events of `records` records and `classes` classes, with its table limited to tableLimit
+// entries and its classes shared by `threads` threads.
+double KScratchBytes(std::int32_t model, std::int64_t events, std::int32_t records,
+                     std::int32_t classes, std::size_t tableLimit, std::int32_t threads);
 
 } // namespace analysis

@@ -95,8 +95,8 @@ TEST(KKernels, MatchTheStepByStepEstimatorsBitForBit) {
 }
 
 // The same comparison for the ways the observed run does not take on small tables: classes
-// shared among threads, records taken in groups, and positions given from another table (the
-// simulation's).
+// shared among threads, records taken in groups, positions given from another table (the
+// simulation's), and records pooled without a table of their own estimates.
 TEST(KKernels, ThreadsGroupsAndOtherTablesChangeNoBit) {
     std::mt19937_64 random(7);
     for (int round = 0; round < 40; ++round) {
@@ -121,6 +121,12 @@ TEST(KKernels, ThreadsGroupsAndOtherTablesChangeNoBit) {
                                      std::size_t(s.nh) + 1, pooled.data(), threads);
             reference::KrFrom(s, s.Xsim, oracleKa, oraclePooled.data());
             expectSameBits(ka, oracleKa, s.Gn, c.description);
+            // Pooled as the records come, without the per-record table.
+            std::vector<double> pooledOnly(s.nh + 1);
+            analysis::BidirectionalK(view, s.alen, analysis::GridOf(s), scratch, nullptr, 0,
+                                     pooledOnly.data(), threads);
+            EXPECT_EQ(FirstBitDifference(pooledOnly.data() + 1, oraclePooled.data() + 1, s.nh), -1)
+                << "pooled without the per-record table";
         } else {
             analysis::OneSidedK(view, s.alen, analysis::GridOf(s), c.options.model, scratch,
                                 ka.row(0), pooled.data(), threads);
