@@ -1,5 +1,6 @@
 #include "analysis/data_file.h"
 
+#include "analysis/limits.h"
 #include "analysis/refusal.h"
 #include "runtime/background.h"
 #include "runtime/math.h"
@@ -16,10 +17,6 @@ namespace {
 
 using runtime::Str;
 
-// Neither X nor Xsim may hold more values than this; beyond it the file is refused rather than
-// exhausting memory.
-constexpr std::int64_t kMostEventValues = 20'000'000;
-
 struct Header {
     std::int32_t Gn = -1;
     double startyear = 0.0;
@@ -32,10 +29,6 @@ struct ParsedFile {
     std::vector<std::string> names;
     std::vector<std::vector<double>> events; // per record, in line order, origin subtracted
 };
-
-[[noreturn]] void refuseSize() {
-    throw Refusal{"The file holds more records and events than fit in memory."};
-}
 
 // The first `count` tab-separated fields of line; fields past its last tab are empty. Splitting
 // once keeps a long line linear in its length however many records there are.
@@ -51,11 +44,13 @@ std::vector<std::string_view> leadingFields(std::string_view line, std::int32_t 
     return fields;
 }
 
-void checkSize(std::int64_t records, std::size_t mostEvents) {
-    const std::int64_t eventBound =
-        std::max<std::int64_t>(static_cast<std::int64_t>(mostEvents), kEventUpperBound + 1);
-    if (records * eventBound > kMostEventValues)
-        refuseSize();
+// X and Xsim hold records times the events of the longest record.
+void checkSize(std::int64_t records, std::size_t mostEvents, std::int64_t line) {
+    const double values = double(records) * double(std::max<std::size_t>(mostEvents, 1));
+    if (values > double(kMostEventValues))
+        throw Refusal{AtLine(line) + ": the event table would hold " + CountText(values) +
+                      " values, records times the events of the longest record (at most " +
+                      CountText(double(kMostEventValues)) + ")."};
 }
 
 Header parseHeader(std::string_view line) {
@@ -70,9 +65,9 @@ Header parseHeader(std::string_view line) {
     // The record length is a 32-bit whole number of units.
     if (!(runtime::Abs(*end - *start) < 2147483647.0))
         throw Refusal{"Line 1: the observation period is too long."};
-    if (*count > kMostEventValues)
-        refuseSize();
-    checkSize(static_cast<std::int64_t>(*count), 0);
+    if (*count > kMostRecords)
+        throw Refusal{"Line 1: the file announces " + CountText(*count) + " records (at most " +
+                      CountText(kMostRecords) + ")."};
     return {static_cast<std::int32_t>(*count) - 1, *start, *end};
 }
 
@@ -120,7 +115,7 @@ ParsedFile parseFile(runtime::TextInputStream& stream) {
             events.push_back(parseEvent(cells[i], line, i + 1, origin));
             mostEvents = std::max(mostEvents, events.size());
         }
-        checkSize(records, mostEvents);
+        checkSize(records, mostEvents, line);
         runtime::RuntimeBackgroundTask();
     }
     return file;
@@ -131,12 +126,12 @@ std::int32_t recordLength(const Header& header, bool integerData) {
     return runtime::ToInt32(integerData ? length + 1.0 : length);
 }
 
-// The event index bound of X and Xsim: the usual 10000, or more when a record needs it.
+// The event index bound of X and Xsim, sized by the longest record the file holds.
 std::int32_t eventUpperBound(const ParsedFile& file) {
     std::size_t mostEvents = 0;
     for (const auto& events : file.events)
         mostEvents = std::max(mostEvents, events.size());
-    return std::max<std::int32_t>(kEventUpperBound, static_cast<std::int32_t>(mostEvents) - 1);
+    return EventUpperBound(static_cast<std::int32_t>(mostEvents));
 }
 
 // Builds every new array before the first property changes, so that running out of memory on
@@ -190,10 +185,14 @@ ReadDataResult ReadData(AnalysisState& state, runtime::TextInputStream& stream, 
 }
 
 ReadDataResult ReadData(AnalysisState& state, const runtime::FolderItem& file, bool integerData) {
-    const auto stream = file.OpenAsTextFile();
-    if (!stream)
+    const OpenedFile opened = OpenForReading(file);
+    if (!opened.stream)
+        return {opened.refusal, {}};
+    try {
+        return ReadData(state, *opened.stream, integerData);
+    } catch (const runtime::FileReadError&) {
         return {UnreadableFile(file), {}};
-    return ReadData(state, *stream, integerData);
+    }
 }
 
 } // namespace analysis

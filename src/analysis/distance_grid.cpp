@@ -4,6 +4,7 @@
 #include "runtime/math.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace analysis {
 
@@ -20,24 +21,40 @@ double ClassCount(const AnalysisState& state, double step, bool integerData) {
     return integerData ? classes + 1.0 : classes;
 }
 
-void hvector(AnalysisState& state, const KOptions& options) {
+KGrid MakeGrid(const AnalysisState& state, const KOptions& options) {
     const double s = options.step;
-    state.Dmax = halfLength(state);
-    state.nh = runtime::ToInt32(runtime::Floor(state.Dmax / s));
-    state.Dmax = s * double(state.nh);
+    KGrid grid;
+    grid.Dmax = halfLength(state);
+    grid.nh = runtime::ToInt32(runtime::Floor(grid.Dmax / s));
+    grid.Dmax = s * double(grid.nh);
     // The integer grid shifts every limit up one class to make room for the distance 0.
     const std::int32_t shift = options.integerData ? 1 : 0;
-    const std::int32_t classes = state.nh + shift;
-    state.h.Redim(classes);
-    state.khat.Redim(classes);
-    state.Ka.Redim(state.Gn, classes);
+    const std::int32_t classes = grid.nh + shift;
+    // As Redim would leave the state's arrays: what an estimator does not write stays.
+    grid.h = state.h.Resized(classes);
+    grid.khat = state.khat.Resized(classes);
+    grid.Ka = state.Ka.Resized(state.Gn, classes);
     if (options.integerData)
-        state.h(1) = 0.0;
-    for (std::int32_t t = 1; t <= state.nh; ++t) {
-        state.h(t + shift) = double(t) * s;
+        grid.h(1) = 0.0;
+    for (std::int32_t t = 1; t <= grid.nh; ++t) {
+        grid.h(t + shift) = double(t) * s;
         runtime::RuntimeBackgroundTask();
     }
-    state.nh = classes;
+    grid.nh = classes;
+    return grid;
+}
+
+void SwapGrid(AnalysisState& state, KGrid& grid) noexcept {
+    std::swap(state.nh, grid.nh);
+    std::swap(state.Dmax, grid.Dmax);
+    std::swap(state.h, grid.h);
+    std::swap(state.khat, grid.khat);
+    std::swap(state.Ka, grid.Ka);
+}
+
+void hvector(AnalysisState& state, const KOptions& options) {
+    KGrid grid = MakeGrid(state, options);
+    SwapGrid(state, grid);
 }
 
 std::int32_t find_place(const AnalysisState& state, double d) {

@@ -34,6 +34,22 @@ struct KOptions {
     std::int32_t model = kBidirectional; // index of the chosen model
 };
 
+// The distance grid and the arrays of the estimates on it: what a K run replaces in the state.
+struct KGrid {
+    std::int32_t nh = 0;
+    double Dmax = 0.0;
+    Array1<double> h;
+    Array1<double> khat;
+    Array2<double> Ka;
+};
+
+// The grid that hvector builds, made apart from the state so that a run that fails on the way
+// leaves the state's grid as it was.
+KGrid MakeGrid(const AnalysisState& state, const KOptions& options);
+
+// Exchanges the grid with the state's own; cannot fail.
+void SwapGrid(AnalysisState& state, KGrid& grid) noexcept;
+
 // Rebuilds the distance grid from the record length and the step: nh, Dmax, h, and the bounds
 // of khat and Ka. Integer data get a first class for the distance 0 alone.
 void hvector(AnalysisState& state, const KOptions& options);

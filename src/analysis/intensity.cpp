@@ -1,18 +1,17 @@
 #include "analysis/intensity.h"
 
+#include "analysis/limits.h"
 #include "analysis/refusal.h"
 #include "runtime/background.h"
 #include "runtime/text.h"
 
-#include <algorithm>
-#include <vector>
+#include <cmath>
 
 namespace analysis {
 
 namespace {
 
-// Beyond this the running sums alone would take gigabytes; no real record is this long.
-constexpr std::int32_t kLongestIntensityRecord = 100'000'000;
+constexpr const char* kTooLargeSum = "The intensity weights add up to too large a number.";
 
 double parseIntensity(const std::string& field, std::int64_t line) {
     const auto value = runtime::ParseNumber(field);
@@ -23,55 +22,65 @@ double parseIntensity(const std::string& field, std::int64_t line) {
     return *value;
 }
 
-// The intensities of units 1 to alen as the file gives them (fewer when it ends early).
-std::vector<double> readUnits(runtime::TextInputStream& stream, std::int32_t alen) {
-    std::vector<double> units;
+// Reads the running sums of the units the file reaches into I_val (I_val(0) = 0) and gives how
+// many it reached. A sum that no Double holds would make every weighted position NaN.
+std::int32_t readRunningSums(runtime::TextInputStream& stream, Array1<double>& I_val) {
+    double* sums = I_val.data();
     stream.ReadLine(); // the header names the columns and carries no value
-    for (std::int32_t unit = 1; unit <= alen && !stream.Eof(); ++unit) {
-        units.push_back(parseIntensity(runtime::NthField(stream.ReadLine(), "\t", 2), unit + 1));
+    std::int32_t unit = 1;
+    for (; unit <= I_val.Ubound() && !stream.Eof(); ++unit) {
+        const double value =
+            parseIntensity(runtime::NthField(stream.ReadLine(), "\t", 2), unit + 1);
+        sums[unit] = value + sums[unit - 1];
+        if (std::isinf(sums[unit]))
+            throw Refusal{kTooLargeSum};
         runtime::RuntimeBackgroundTask();
     }
-    if (std::none_of(units.begin(), units.end(), [](double value) { return value > 0; }))
+    if (!(sums[unit - 1] > 0))
         throw Refusal{"The intensity file gives no unit a positive intensity."};
-    return units;
+    return unit - 1;
 }
 
-void storeRunningSums(AnalysisState& state, const std::vector<double>& units) {
-    const std::int32_t alen = state.alen;
-    state.I_val.Redim(alen);
-    double* sums = state.I_val.data();
-    sums[0] = 0.0;
-    for (std::int32_t unit = 1; unit <= alen; ++unit) {
-        const double value = std::size_t(unit) <= units.size() ? units[unit - 1] : 0.0;
-        sums[unit] = value + sums[unit - 1];
+// The units past the end of the file weigh 0: their running sums repeat the last one.
+void completeRunningSums(Array1<double>& I_val, std::int32_t reached) {
+    double* sums = I_val.data();
+    for (std::int32_t unit = reached + 1; unit <= I_val.Ubound(); ++unit) {
+        sums[unit] = 0.0 + sums[unit - 1];
         runtime::RuntimeBackgroundTask();
     }
-    state.I_n = alen + 1;
 }
 
 } // namespace
 
 ReadIntensityResult ReadIntensity(AnalysisState& state, runtime::TextInputStream& stream) {
-    if (state.alen > kLongestIntensityRecord)
+    if (state.alen > kMostIntensityUnits)
         return {"The record length " + runtime::Str(state.alen) +
-                    " is too long for an intensity file.",
+                    " is too long for an intensity file (at most " +
+                    runtime::Str(kMostIntensityUnits) + " units).",
                 false};
-    std::vector<double> units;
+    Array1<double> I_val(state.alen);
+    std::int32_t reached = 0;
     try {
-        units = readUnits(stream, state.alen);
+        reached = readRunningSums(stream, I_val);
     } catch (const Refusal& refusal) {
         return {refusal.message, false};
     }
     stream.Close();
-    storeRunningSums(state, units);
-    return {std::nullopt, units.size() == std::size_t(state.alen)};
+    completeRunningSums(I_val, reached);
+    state.I_val = std::move(I_val);
+    state.I_n = state.alen + 1;
+    return {std::nullopt, reached == state.alen};
 }
 
 ReadIntensityResult ReadIntensity(AnalysisState& state, const runtime::FolderItem& file) {
-    const auto stream = file.OpenAsTextFile();
-    if (!stream)
+    const OpenedFile opened = OpenForReading(file);
+    if (!opened.stream)
+        return {opened.refusal, false};
+    try {
+        return ReadIntensity(state, *opened.stream);
+    } catch (const runtime::FileReadError&) {
         return {UnreadableFile(file), false};
-    return ReadIntensity(state, *stream);
+    }
 }
 
 } // namespace analysis

@@ -1,7 +1,7 @@
 #include "analysis/k_function.h"
 
 #include "analysis/k_kernels.h"
-#include "analysis/parallel.h"
+#include "analysis/limits.h"
 #include "runtime/background.h"
 #include "runtime/text.h"
 
@@ -39,32 +39,58 @@ std::optional<std::string> stepRefusal(const AnalysisState& state, std::string_v
         return "Step size must not exceed half the record length (" + Str(double(state.alen) / 2) +
                ").";
     if (classes > kMostDistanceClasses)
-        return "Step size is too small: it would make " + Str(classes) +
-               " distance classes (at most 1000000).";
+        return "Step size is too small: it would make " + CountText(classes) +
+               " distance classes (at most " + CountText(kMostDistanceClasses) + ").";
     return std::nullopt;
 }
 
-// The observed estimate runs once on the event-loop thread: large ones share their classes among
-// all cores while the window keeps painting.
-KernelThreads observedThreads(const AnalysisState& state) {
-    std::int64_t events = 0;
-    for (std::int32_t i = 0; i <= state.Gn; ++i)
-        events += std::int64_t(state.n(i)) + 1;
-    constexpr std::int64_t kWorthSharing = std::int64_t(1) << 20;
-    if (events * state.nh < kWorthSharing)
-        return {};
-    return {WorkerCount(state.nh)};
+std::optional<std::string> costRefusal(const AnalysisState& state, std::string_view stepText,
+                                       bool integerData, std::int32_t model) {
+    const double step = runtime::Val(stepText);
+    const KRunPlan plan =
+        PlanKRun(state, std::int32_t(ClassCount(state, step, integerData)), model);
+    const std::string task = "The K function at step size " + Str(step);
+    const char* remedy = IsOneSided(model) || state.Gn < 2
+                             ? "choose a larger step size"
+                             : "choose a larger step size or load fewer records";
+    if (auto refusal = MemoryRefusal(plan.bytes, task, remedy))
+        return refusal;
+    return WorkRefusal(plan.steps, task, remedy);
 }
 
-KTable resultRows(const AnalysisState& state, double lDivisor) {
+KTable resultRows(std::int32_t nh, const Array1<double>& h, const Array1<double>& khat,
+                  double lDivisor) {
     KTable rows;
-    rows.reserve(state.nh);
-    for (std::int32_t t = 1; t <= state.nh; ++t) {
-        const double khat = state.khat(t);
-        rows.push_back({state.h(t), khat, khat / lDivisor - state.h(t)});
+    rows.reserve(nh);
+    for (std::int32_t t = 1; t <= nh; ++t) {
+        rows.push_back({h(t), khat(t), khat(t) / lDivisor - h(t)});
         runtime::RuntimeBackgroundTask();
     }
     return rows;
+}
+
+// The estimators on a grid and its arrays, which may be the state's own or a new grid's. A
+// large estimate shares its classes among all cores while the window keeps painting; the plan
+// gives its kernel as large a table as the memory budget allows.
+KTable bidirectional(const AnalysisState& state, std::int32_t nh, const Array1<double>& h,
+                     Array1<double>& khat, Array2<double>& Ka) {
+    const KRunPlan plan = PlanKRun(state, nh, kBidirectional);
+    KScratch scratch;
+    scratch.LimitTable(plan.tableEntries);
+    khat(0) = 0.0;
+    BidirectionalK(ViewOf(state.X, state.n, state.Gn), state.alen, {h.data(), nh}, scratch,
+                   Ka.row(0), std::size_t(Ka.Ubound2()) + 1, khat.data(), {plan.threads});
+    return resultRows(nh, h, khat, 2.0);
+}
+
+KTable oneSided(const AnalysisState& state, std::int32_t model, std::int32_t nh,
+                const Array1<double>& h, Array1<double>& khat, Array2<double>& Ka) {
+    const KRunPlan plan = PlanKRun(state, nh, model);
+    KScratch scratch;
+    khat(0) = 0.0;
+    OneSidedK(ViewOf(state.X, state.n, state.Gn), state.alen, {h.data(), nh}, model, scratch,
+              Ka.row(0), khat.data(), {plan.threads});
+    return resultRows(nh, h, khat, 1.0);
 }
 
 } // namespace
@@ -73,27 +99,28 @@ std::optional<std::string> KRunRefusal(const AnalysisState& state, std::string_v
                                        bool integerData, std::int32_t model) {
     if (auto refusal = recordRefusal(state, model))
         return refusal;
-    return stepRefusal(state, stepText, integerData);
+    if (auto refusal = stepRefusal(state, stepText, integerData))
+        return refusal;
+    return costRefusal(state, stepText, integerData, model);
 }
 
 KTable do_kr(AnalysisState& state) {
-    KScratch scratch;
-    state.khat(0) = 0.0;
-    BidirectionalK(ViewOf(state.X, state.n, state.Gn), state.alen, GridOf(state), scratch,
-                   state.Ka.row(0), std::size_t(state.Ka.Ubound2()) + 1, state.khat.data(),
-                   observedThreads(state));
-    return resultRows(state, 2.0);
+    return bidirectional(state, state.nh, state.h, state.khat, state.Ka);
 }
 
 KTable do_foreback(AnalysisState& state, const KOptions& options) {
-    KScratch scratch;
-    state.khat(0) = 0.0;
-    OneSidedK(ViewOf(state.X, state.n, state.Gn), state.alen, GridOf(state), options.model, scratch,
-              state.Ka.row(0), state.khat.data(), observedThreads(state));
-    return resultRows(state, 1.0);
+    return oneSided(state, options.model, state.nh, state.h, state.khat, state.Ka);
 }
 
 KTable do_univariate(AnalysisState&) {
+    return {};
+}
+
+KTable EstimateK(const AnalysisState& state, KGrid& grid, std::int32_t model) {
+    if (model == kBidirectional)
+        return bidirectional(state, grid.nh, grid.h, grid.khat, grid.Ka);
+    if (IsOneSided(model))
+        return oneSided(state, model, grid.nh, grid.h, grid.khat, grid.Ka);
     return {};
 }
 

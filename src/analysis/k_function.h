@@ -19,11 +19,10 @@ struct KRow {
 };
 using KTable = std::vector<KRow>;
 
-// Classes beyond this many are refused: the arrays would outgrow any sensible memory.
-inline constexpr double kMostDistanceClasses = 1000000.0;
-
 // The one sentence that refuses a K run with these options, or nothing when the run may go
-// ahead. stepText is the step as typed. Checked before anything changes.
+// ahead: records the model cannot take, a step that is not a positive number or makes no class
+// or too many, and a run over the memory budget or the work bound. stepText is the step as
+// typed. Checked before anything changes.
 std::optional<std::string> KRunRefusal(const AnalysisState& state, std::string_view stepText,
                                        bool integerData, std::int32_t model);
 
@@ -38,5 +37,10 @@ KTable do_foreback(AnalysisState& state, const KOptions& options);
 
 // "Univariate (not working)": computes nothing and gives no rows.
 KTable do_univariate(AnalysisState& state);
+
+// The estimate of the model on the loaded records and the grid made for them (MakeGrid), into
+// the grid's own khat and Ka, the state left as it is; the rows as do_kr and do_foreback give
+// them (none for the univariate model).
+KTable EstimateK(const AnalysisState& state, KGrid& grid, std::int32_t model);
 
 } // namespace analysis

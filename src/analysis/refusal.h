@@ -5,6 +5,8 @@
 #include "runtime/file.h"
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 
 namespace analysis {
@@ -23,5 +25,14 @@ inline std::string AtLine(std::int64_t line) {
 inline std::string UnreadableFile(const runtime::FolderItem& file) {
     return "Could not read the file \"" + file.Name() + "\".";
 }
+
+// A data or intensity file opened for reading, or the sentence that refuses it: what is not a
+// regular file cannot be read, and a file above the size limit is too large.
+struct OpenedFile {
+    std::unique_ptr<runtime::TextInputStream> stream;
+    std::optional<std::string> refusal;
+};
+
+OpenedFile OpenForReading(const runtime::FolderItem& file);
 
 } // namespace analysis

@@ -1,6 +1,7 @@
 #include "analysis/simulation.h"
 
 #include "analysis/k_kernels.h"
+#include "analysis/limits.h"
 #include "analysis/parallel.h"
 #include "runtime/math.h"
 #include "runtime/text.h"

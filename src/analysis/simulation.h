@@ -30,9 +30,6 @@ struct SimulationRequest {
 // The refusal of a run that randomizes no record.
 inline constexpr const char* kNoRecordToRandomize = "First select a record(s) to randomize.";
 
-// Runs whose simulated values (simulations times classes) exceed this are refused.
-inline constexpr double kMostSimulatedValues = 100'000'000;
-
 // The one sentence that refuses the run, or nothing when it may go ahead. Checked before
 // anything changes, in the order a user meets the options: the records to randomize, the
 // method, the K table, the model, the number of simulations, the confidence, the memory, the

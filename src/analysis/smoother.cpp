@@ -1,5 +1,6 @@
 #include "analysis/smoother.h"
 
+#include "analysis/limits.h"
 #include "analysis/parallel.h"
 #include "runtime/background.h"
 #include "runtime/math.h"
@@ -48,7 +49,7 @@ std::optional<std::string> rowsRefusal(double alen, double step, std::int64_t co
     const double rows = counted <= kMostCountedPositions
                             ? static_cast<double>(counted)
                             : std::max(static_cast<double>(counted), Floor(alen / step));
-    return "Smoothed frequencies: the step size is too small: it would make " + Str(rows) +
+    return "Smoothed frequencies: the step size is too small: it would make " + CountText(rows) +
            " rows (at most " + Str(kMostSmootherRows) + ").";
 }
 
@@ -59,6 +60,27 @@ std::optional<std::string> cellsRefusal(const AnalysisState& state, std::int64_t
         return std::nullopt;
     return "Smoothed frequencies: the table would have " + Str(double(cells)) + " cells (at most " +
            Str(double(kMostSmootherCells)) + "); use a larger step size.";
+}
+
+// A window holds the terms that lie less than half its width from its position: at most one
+// more than the width holds steps.
+std::int64_t termCountOf(double alen, double step) {
+    const double nsteps = alen / step;
+    return nsteps >= 1.0 ? static_cast<std::int64_t>(Floor(nsteps)) : 0;
+}
+
+bool productsAreExact(double step, std::int64_t largest);
+
+std::optional<std::string> costRefusal(const AnalysisState& state, double win, double step,
+                                       std::int64_t rows) {
+    const std::int64_t terms = termCountOf(state.alen, step);
+    const SmootherPlan plan = PlanSmoother(state, rows, terms, win / step + 1.0,
+                                           productsAreExact(step, std::max(rows, terms)));
+    const std::string task =
+        "Smoothed frequencies: a window of " + Str(win) + " at a step size of " + Str(step);
+    if (auto refusal = MemoryRefusal(plan.bytes, task, "choose a larger step size"))
+        return refusal;
+    return WorkRefusal(plan.steps, task, "choose a smaller window or a larger step size");
 }
 
 // The values one run derives from its inputs, shared by every record.
@@ -82,8 +104,7 @@ SmoothingGrid makeGrid(std::int32_t alen, double win, double step) {
     grid.alen = alen;
     grid.step = step;
     grid.hw = win / 2.0;
-    const double nsteps = grid.alen / step;
-    grid.termCount = nsteps >= 1.0 ? static_cast<std::int64_t>(Floor(nsteps)) : 0;
+    grid.termCount = termCountOf(grid.alen, step);
     for (double t = step; t <= grid.alen; t = t + step)
         grid.positions.push_back(t);
     return grid;
@@ -117,9 +138,15 @@ std::vector<double> sortedEvents(const AnalysisState& state, std::int32_t g) {
 
 double endFactorApplied(double count, double t, const SmoothingGrid& grid) {
     const double m = Min(t, grid.alen - t);
-    if (m < grid.hw)
-        return (count * grid.hw) / (m + grid.hw / 2.0);
-    return count;
+    if (!(m < grid.hw))
+        return count;
+    const double product = count * grid.hw;
+    if (std::isfinite(product))
+        return product / (m + grid.hw / 2.0);
+    // A window this wide makes the product overflow. Scaling both sides by the same power of two
+    // changes no bit of the quotient, and keeps the product finite.
+    constexpr double kScale = 0x1p-64;
+    return (count * (grid.hw * kScale)) / ((m + grid.hw / 2.0) * kScale);
 }
 
 // Both window ends only move up along the grid, so two indexes sweep the sorted events once:
@@ -323,7 +350,9 @@ std::optional<std::string> CheckSmootherSettings(const AnalysisState& state, dou
     const std::int64_t rows = countGridPositions(state.alen, step, kMostCountedPositions);
     if (auto refusal = rowsRefusal(state.alen, step, rows))
         return refusal;
-    return cellsRefusal(state, rows);
+    if (auto refusal = cellsRefusal(state, rows))
+        return refusal;
+    return costRefusal(state, win, step, rows);
 }
 
 std::optional<std::string> CheckSmootherInput(const AnalysisState& state,

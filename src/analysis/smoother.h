@@ -10,10 +10,6 @@
 
 namespace analysis {
 
-// A smoother run makes at most this many rows, one per grid position.
-inline constexpr std::int32_t kMostSmootherRows = 1'000'000;
-inline constexpr std::int64_t kMostSmootherCells = 20'000'000;
-
 // The smoothed event frequencies as numbers, laid out as the results table shows them.
 struct SmootherTable {
     // "t", then the name of each record.
@@ -28,8 +24,8 @@ struct SmootherTable {
 };
 
 // The one sentence that refuses the texts of the window and step fields, or nothing when both
-// are positive numbers and the step makes at most kMostSmootherRows rows for the loaded records.
-// For an accepted text, runtime::Val gives the number that was checked.
+// are positive numbers and the run stays within the limits of rows, cells, memory and work for
+// the loaded records. For an accepted text, runtime::Val gives the number that was checked.
 std::optional<std::string> CheckSmootherInput(const AnalysisState& state,
                                               std::string_view windowText,
                                               std::string_view stepText);

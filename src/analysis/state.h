@@ -42,8 +42,11 @@ struct AnalysisState {
     bool direction = false;   // startyear < endyear
 };
 
-// The highest event index a record can hold before the event table grows.
-inline constexpr std::int32_t kEventUpperBound = 10000;
+// The event index bound of X and Xsim when the longest record holds mostEvents events: the rows
+// hold every event, and at least one slot.
+inline std::int32_t EventUpperBound(std::int32_t mostEvents) {
+    return mostEvents > 1 ? mostEvents - 1 : 0;
+}
 // Record names are kept for at least this many records (upper bound).
 inline constexpr std::int32_t kNameUpperBound = 100;
 

@@ -34,6 +34,13 @@ template <typename T> class Array1 {
         upperBound_ = upperBound;
     }
 
+    // A new array as Redim would leave this one, which stays as it is.
+    Array1 Resized(std::int32_t upperBound) const {
+        Array1 resized(upperBound);
+        std::copy_n(elements_.begin(), std::min(upperBound, upperBound_) + 1, resized.data());
+        return resized;
+    }
+
     T& operator()(std::int32_t i) { return elements_[check(i)]; }
     const T& operator()(std::int32_t i) const { return elements_[check(i)]; }
 
@@ -55,7 +62,7 @@ template <typename T> class Array1 {
 template <typename T> class Array2 {
   public:
     Array2(std::int32_t upperBound1 = -1, std::int32_t upperBound2 = -1) {
-        Redim(upperBound1, upperBound2);
+        allocate(upperBound1, upperBound2);
     }
 
     std::int32_t Ubound1() const { return upperBound1_; }
@@ -63,18 +70,18 @@ template <typename T> class Array2 {
 
     // New upper bounds; elements whose both indexes survive keep their values.
     void Redim(std::int32_t upperBound1, std::int32_t upperBound2) {
-        if (upperBound1 < -1)
-            detail::ThrowBadBound(upperBound1);
-        if (upperBound2 < -1)
-            detail::ThrowBadBound(upperBound2);
-        std::vector<T> resized(detail::ElementCount(upperBound1, upperBound2));
+        *this = Resized(upperBound1, upperBound2);
+    }
+
+    // A new array as Redim would leave this one, which stays as it is.
+    Array2 Resized(std::int32_t upperBound1, std::int32_t upperBound2) const {
+        Array2 resized;
+        resized.allocate(upperBound1, upperBound2);
         const std::int32_t rows = std::min(upperBound1, upperBound1_) + 1;
         const std::int32_t columns = std::min(upperBound2, upperBound2_) + 1;
         for (std::int32_t i = 0; i < rows; ++i)
-            std::move(row(i), row(i) + columns, resized.data() + offset(i, upperBound2));
-        elements_ = std::move(resized);
-        upperBound1_ = upperBound1;
-        upperBound2_ = upperBound2;
+            std::copy(row(i), row(i) + columns, resized.row(i));
+        return resized;
     }
 
     T& operator()(std::int32_t i, std::int32_t j) { return elements_[check(i, j)]; }
@@ -85,6 +92,16 @@ template <typename T> class Array2 {
     const T* row(std::int32_t i) const { return elements_.data() + offset(i, upperBound2_); }
 
   private:
+    void allocate(std::int32_t upperBound1, std::int32_t upperBound2) {
+        if (upperBound1 < -1)
+            detail::ThrowBadBound(upperBound1);
+        if (upperBound2 < -1)
+            detail::ThrowBadBound(upperBound2);
+        elements_.resize(detail::ElementCount(upperBound1, upperBound2));
+        upperBound1_ = upperBound1;
+        upperBound2_ = upperBound2;
+    }
+
     std::size_t check(std::int32_t i, std::int32_t j) const {
         if (i < 0 || i > upperBound1_)
             detail::ThrowIndexOutOfBounds(i, upperBound1_);

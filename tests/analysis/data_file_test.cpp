@@ -1,11 +1,18 @@
 #include "analysis/data_file.h"
+#include "analysis/limits.h"
 #include "runtime/background.h"
 
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
+
+namespace fs = std::filesystem;
 
 using analysis::AnalysisState;
 using analysis::ReadData;
@@ -244,9 +251,13 @@ TEST(ReadData, LoadsTheRecordsOfAFile) {
         EXPECT_EQ(state.Gn, Gn) << c.what;
         EXPECT_EQ(state.n.Ubound(), Gn) << c.what;
         EXPECT_EQ(state.X.Ubound1(), Gn) << c.what;
-        EXPECT_EQ(state.X.Ubound2(), 10000) << c.what;
+        std::size_t mostEvents = 0;
+        for (const auto& events : c.events)
+            mostEvents = std::max(mostEvents, events.size());
+        const std::int32_t eventBound = mostEvents > 1 ? std::int32_t(mostEvents) - 1 : 0;
+        EXPECT_EQ(state.X.Ubound2(), eventBound) << c.what << ": rows as long as the longest";
         EXPECT_EQ(state.Xsim.Ubound1(), Gn) << c.what;
-        EXPECT_EQ(state.Xsim.Ubound2(), 10000) << c.what;
+        EXPECT_EQ(state.Xsim.Ubound2(), eventBound) << c.what;
         EXPECT_EQ(state.Name.Ubound(), 100) << c.what;
     }
 }
@@ -295,21 +306,23 @@ TEST(ReadData, ReplacesOnlyTheEventTable) {
     EXPECT_EQ(state.I_n, 101);
 }
 
-TEST(ReadData, HasNoLimitOnRecords) {
+// The event table is sized by what the file holds, so thousands of short records take little.
+TEST(ReadData, TakesThousandsOfRecordsOfOneEvent) {
     std::string names, events;
-    for (int i = 1; i <= 150; ++i) {
+    for (int i = 1; i <= 2000; ++i) {
         names += "site " + std::to_string(i) + "\t";
-        events += std::to_string(i) + "\t";
+        events += std::to_string(i % 100) + "\t";
     }
     AnalysisState state;
-    const auto result = load(state, "150\t0\t200\n" + names + "\n" + events + "\n");
+    const auto result = load(state, "2000\t0\t100\n" + names + "\n" + events + "\n");
     ASSERT_TRUE(result.Loaded()) << *result.refusal;
-    EXPECT_EQ(state.Gn, 149);
-    EXPECT_GE(state.Name.Ubound(), 149);
-    EXPECT_EQ(state.Name(149), "site 150");
-    EXPECT_EQ(state.X(149, 0), 150);
-    EXPECT_EQ(state.X.Ubound2(), 10000);
-    EXPECT_EQ(result.logRows.back(), "site 150: 1 events");
+    EXPECT_EQ(state.Gn, 1999);
+    EXPECT_GE(state.Name.Ubound(), 1999);
+    EXPECT_EQ(state.Name(1999), "site 2000");
+    EXPECT_EQ(state.X(1998, 0), 99);
+    EXPECT_EQ(state.X.Ubound2(), 0);
+    EXPECT_EQ(state.Xsim.Ubound2(), 0);
+    EXPECT_EQ(result.logRows.back(), "site 2000: 1 events");
 }
 
 TEST(ReadData, HasNoLimitOnEventsInARecord) {
@@ -343,7 +356,14 @@ constexpr const char* kBadCount =
     "Line 1: the number of records must be a whole number of 0 or more.";
 constexpr const char* kBadPeriod =
     "Line 1: the start and the end of the observation period must be numbers.";
-constexpr const char* kTooLarge = "The file holds more records and events than fit in memory.";
+
+// count lines holding the event 1 in the first column.
+std::string manyOnes(int count) {
+    std::string lines;
+    for (int k = 0; k < count; ++k)
+        lines += "1\n";
+    return lines;
+}
 
 TEST(ReadData, RefusesABadFileAndChangesNothing) {
     const struct {
@@ -373,8 +393,11 @@ TEST(ReadData, RefusesABadFileAndChangesNothing) {
         {"1\t0\t3e9\nA\n", "Line 1: the observation period is too long."},
         {"1\t-1.7e308\t-1.7e308\nA\n1.7e308\n",
          "Line 3, column 1: \"1.7e308\" lies too far from the observation period."},
-        {"2500\t0\t10\n", kTooLarge},
-        {"1e12\t0\t10\n", kTooLarge},
+        {"100001\t0\t10\n", "Line 1: the file announces 100001 records (at most 100000)."},
+        {"1e12\t0\t10\n", "Line 1: the file announces 1000000000000 records (at most 100000)."},
+        {"100000\t0\t10\n\n" + manyOnes(201),
+         "Line 203: the event table would hold 20100000 values, records times the events of the "
+         "longest record (at most 20000000)."},
     };
     for (const auto& c : cases) {
         AnalysisState state;
@@ -388,14 +411,37 @@ TEST(ReadData, RefusesABadFileAndChangesNothing) {
     }
 }
 
+// Only regular files are read, and none larger than the limit: a FIFO without a writer would
+// block for good, a device never ends. Neither is even opened.
 TEST(ReadData, RefusesAFileItCannotRead) {
+    const fs::path folder =
+        fs::temp_directory_path() / ("tolvex-unreadable-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    ASSERT_EQ(::mkfifo((folder / "fifo.txt").c_str(), 0600), 0);
+    std::ofstream(folder / "big.txt").close();
+    fs::resize_file(folder / "big.txt", analysis::kMostFileBytes + 1); // sparse: no disk used
+    std::ofstream(folder / "limit.txt").close();
+    fs::resize_file(folder / "limit.txt", analysis::kMostFileBytes);
+    const struct {
+        fs::path path;
+        const char* refusal;
+    } cases[] = {
+        {"/nonexistent/fires.txt", "Could not read the file \"fires.txt\"."},
+        {TOLVEX_SOURCE_DIR "/src", "Could not read the file \"src\"."},
+        {folder / "fifo.txt", "Could not read the file \"fifo.txt\"."},
+        {"/dev/zero", "Could not read the file \"zero\"."},
+        {folder / "big.txt", "The file \"big.txt\" is too large (more than 256 MB)."},
+        {folder / "limit.txt",
+         "Line 1: the number of records must be a whole number of 0 or more."},
+    };
     AnalysisState state;
     const Snapshot before(state);
-    const auto missing = ReadData(state, runtime::FolderItem("/nonexistent/fires.txt"), false);
-    EXPECT_EQ(missing.refusal, "Could not read the file \"fires.txt\".");
-    const auto folder = ReadData(state, runtime::FolderItem(TOLVEX_SOURCE_DIR "/src"), false);
-    EXPECT_EQ(folder.refusal, "Could not read the file \"src\".");
+    for (const auto& c : cases) {
+        const auto result = ReadData(state, runtime::FolderItem(c.path), false);
+        EXPECT_EQ(result.refusal.value_or(""), c.refusal) << c.path;
+    }
     EXPECT_TRUE(Snapshot(state) == before);
+    fs::remove_all(folder);
 }
 
 } // namespace

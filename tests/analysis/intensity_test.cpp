@@ -68,6 +68,7 @@ TEST(ReadIntensity, RefusalsLeaveTheIntensityAsItWas) {
         {"h\n1\t0.5\n2\n", "Line 3: the intensity \"\" is not a number."},
         {"h\n1\t-0.5\n2\t1\n", "Line 2: an intensity must not be negative."},
         {"h\n1\t0\n2\t0\n", "The intensity file gives no unit a positive intensity."},
+        {"h\n1\t1e308\n2\t1e308\n", "The intensity weights add up to too large a number."},
     };
     for (const auto& c : cases) {
         AnalysisState state;

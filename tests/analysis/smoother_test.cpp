@@ -188,6 +188,7 @@ TEST(SmootherInput, RefusesWhatCannotMakeATable) {
         {1'000'001, "1000", "1", tooSmall + "1000001 rows (at most 1000000)."},
         {600'000, "1000", "0.5", tooSmall + "1200000 rows (at most 1000000)."},
         {100, "1000", "1e-300", tooSmall + "1e+302 rows (at most 1000000)."},
+        {100, "1000", "1e-320", tooSmall + "more than 1e+308 rows (at most 1000000)."},
         // The rows are counted by repeated addition, as the run makes them, not by alen / step.
         {1000, "1", "0.00099999900000100105", tooSmall + "1000001 rows (at most 1000000)."},
         {100'000, "1", "0.099999900000099465", ""},

@@ -19,9 +19,11 @@ analysis::AnalysisState StateWith(const Records& records, std::int32_t alen) {
     state.endyear = alen;
     state.direction = true;
     state.n.Redim(Gn);
-    const auto eventBound = std::max<std::int32_t>(analysis::kEventUpperBound, std::int32_t(most));
+    const auto eventBound = analysis::EventUpperBound(std::int32_t(most));
     state.X.Redim(Gn, eventBound);
     state.Xsim.Redim(Gn, eventBound);
+    if (state.Name.Ubound() < Gn)
+        state.Name.Redim(Gn);
     for (std::int32_t i = 0; i <= Gn; ++i) {
         state.Name(i) = std::string("R").append(std::to_string(i + 1));
         state.n(i) = std::int32_t(records[i].size()) - 1;

@@ -1,0 +1,196 @@
+#include "analysis/limits.h"
+
+#include "analysis/distance_grid.h"
+#include "analysis/k_kernels.h"
+#include "analysis/parallel.h"
+#include "runtime/math.h"
+#include "runtime/text.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace analysis {
+
+namespace {
+
+constexpr double kMegabyte = double(1 << 20);
+
+// A list row of text cells: the row's array of texts, and per cell the text with its characters
+// on the heap (the numbers a table shows have up to 22 characters).
+constexpr double kRowBytes = 48;
+constexpr double kCellBytes = 32 + 48;
+
+// The reading of a data file holds at once: its parsed events, the new event table and its
+// simulation twin, and two lines of the file.
+constexpr double kMostLoadBytes =
+    double(kMostEventValues) * (sizeof(double) * 2 + sizeof(double) * 2) +
+    2 * double(kMostFileBytes) + double(kMostRecords) * 256;
+static_assert(kMostLoadBytes <= kMemoryBudget, "a load within the limits fits the memory budget");
+// An intensity file becomes one running sum per unit.
+static_assert(double(kMostIntensityUnits) * sizeof(double) + 2 * double(kMostFileBytes) <=
+                  kMemoryBudget,
+              "an intensity file within the limits fits the memory budget");
+
+std::int64_t eventsOf(const AnalysisState& state, std::int32_t lastRecord) {
+    std::int64_t events = 0;
+    for (std::int32_t i = 0; i <= lastRecord; ++i)
+        events += std::int64_t(state.n(i)) + 1;
+    return events;
+}
+
+std::int32_t longestRecord(const AnalysisState& state) {
+    std::int32_t longest = 0;
+    for (std::int32_t i = 0; i <= state.Gn; ++i)
+        longest = std::max(longest, state.n(i) + 1);
+    return longest;
+}
+
+// The records and events that a model's kernel takes.
+struct KernelInput {
+    std::int32_t records = 0;
+    std::int64_t events = 0;
+};
+
+KernelInput kernelInput(const AnalysisState& state, std::int32_t model) {
+    const std::int32_t lastRecord = IsOneSided(model) ? std::min(state.Gn, 1) : state.Gn;
+    return {lastRecord + 1, eventsOf(state, lastRecord)};
+}
+
+// The largest table, from one that takes every record in one pass down to one record at a time,
+// for which `bytes` of it stays within the budget; 0 when none does.
+template <typename BytesWith>
+std::size_t largestTableWithin(std::int64_t events, std::int32_t records, BytesWith bytes) {
+    std::int32_t fewest = 1, most = records;
+    if (bytes(OnePassTableEntries(events, 1)) > kMemoryBudget)
+        return 0;
+    while (fewest < most) {
+        const std::int32_t middle = fewest + (most - fewest + 1) / 2;
+        if (bytes(OnePassTableEntries(events, middle)) <= kMemoryBudget)
+            fewest = middle;
+        else
+            most = middle - 1;
+    }
+    return OnePassTableEntries(events, fewest);
+}
+
+// The work of the kernel: per class, a pass over the events for every record column and two more
+// for each group of records the table holds.
+double kernelSteps(std::int32_t classes, const KernelInput& input, std::size_t tableEntries) {
+    const double perGroup = double(tableEntries) / (double(input.events) + 1.0);
+    const double groups = std::ceil(double(input.records) / std::max(perGroup - 1.0, 1.0));
+    return double(classes) * double(input.events) * (double(input.records) + 2.0 * groups);
+}
+
+} // namespace
+
+std::string CountText(double count) {
+    if (!std::isfinite(count))
+        return "more than 1e+308";
+    return runtime::Str(count);
+}
+
+std::string MegabytesText(double bytes) {
+    return CountText(std::ceil(bytes / kMegabyte)) + " MB";
+}
+
+std::optional<std::string> MemoryRefusal(double bytes, const std::string& task,
+                                         const std::string& remedy) {
+    if (bytes <= kMemoryBudget)
+        return std::nullopt;
+    return task + " would need " + MegabytesText(bytes) + " of memory (at most " +
+           MegabytesText(kMemoryBudget) + "); " + remedy + ".";
+}
+
+std::optional<std::string> WorkRefusal(double steps, const std::string& task,
+                                       const std::string& remedy) {
+    if (steps <= kMostWorkSteps)
+        return std::nullopt;
+    return task + " would take " + CountText(steps) + " steps of work (at most " +
+           CountText(kMostWorkSteps) + ", about a minute); " + remedy + ".";
+}
+
+double TextTableBytes(double rows, double cellsPerRow) {
+    return rows * (kRowBytes + cellsPerRow * kCellBytes);
+}
+
+// The new grid and estimates, the kernel's scratch, and the rows of the table as numbers and as
+// text. The kernel's table takes what the rest leaves, up to all records in one pass.
+KRunPlan PlanKRun(const AnalysisState& state, std::int32_t classes, std::int32_t model) {
+    const KernelInput input = kernelInput(state, model);
+    const double grid = ArrayBytes<double>(2.0 * (classes + 1.0)) +
+                        ArrayBytes<double>((state.Gn + 1.0) * (classes + 1.0));
+    const double table = ArrayBytes<double>(4.0 * classes) + TextTableBytes(classes, 3);
+    KRunPlan plan;
+    plan.bytes = grid + table;
+    if (!IsBivariate(model))
+        return plan;
+    constexpr double kWorthSharing = double(1 << 20);
+    plan.threads = double(input.events) * classes < kWorthSharing ? 1 : WorkerCount(classes);
+    const auto bytesWith = [&](std::size_t entries) {
+        return grid + table +
+               KScratchBytes(model, input.events, input.records, classes, entries, plan.threads);
+    };
+    plan.tableEntries = OnePassTableEntries(input.events, input.records);
+    if (model == kBidirectional)
+        plan.tableEntries = std::max(largestTableWithin(input.events, input.records, bytesWith),
+                                     OnePassTableEntries(input.events, 1));
+    plan.bytes = bytesWith(plan.tableEntries);
+    plan.steps = kernelSteps(classes, input, plan.tableEntries);
+    return plan;
+}
+
+// Shared by the workers: the simulated values, the last simulation's estimates (the state keeps
+// them) and the envelope as numbers and as text. Each worker: its simulated positions, the
+// position pool of shuffled placement, its pooled row, and its kernel's scratch. All workers take
+// every record in one pass while they fit; else fewer workers, down to one with a smaller table.
+SimulationPlan PlanSimulations(const AnalysisState& state, std::int32_t model, std::int32_t nsim,
+                               bool shuffle, std::int32_t mostWorkers) {
+    const KernelInput input = kernelInput(state, model);
+    const double classes = state.nh;
+    const double shared = ArrayBytes<double>((nsim + 1.0) * (classes + 1.0)) +
+                          ArrayBytes<double>((state.Gn + 1.0) * (classes + 1.0)) +
+                          ArrayBytes<double>(2.0 * classes) + TextTableBytes(classes, 2);
+    const double positions = ArrayBytes<double>((state.Gn + 1.0) * longestRecord(state));
+    const double pool = shuffle ? ArrayBytes<std::int32_t>(state.alen) : 0.0;
+    const auto perWorker = [&](std::size_t entries) {
+        return positions + pool + ArrayBytes<double>(classes + 1.0) +
+               KScratchBytes(model, input.events, input.records, state.nh, entries, 1);
+    };
+    SimulationPlan plan;
+    plan.tableEntries = OnePassTableEntries(input.events, input.records);
+    const double fitting = std::floor((kMemoryBudget - shared) / perWorker(plan.tableEntries));
+    plan.workers = std::int32_t(std::clamp<double>(fitting, 0.0, std::max(mostWorkers, 1)));
+    if (plan.workers == 0 && model == kBidirectional) {
+        const std::size_t entries =
+            largestTableWithin(input.events, input.records,
+                               [&](std::size_t entries) { return shared + perWorker(entries); });
+        if (entries > 0) {
+            plan.workers = 1;
+            plan.tableEntries = entries;
+        }
+    }
+    plan.bytes = shared + std::max(plan.workers, 1) * perWorker(plan.tableEntries);
+    return plan;
+}
+
+// The grid positions, the window counts of every term and record, the windows' term ranges and
+// shared weights, each worker's scratch, and the table as numbers and as text. The work: per row,
+// per term of its window, one product per record and the term's weight.
+SmootherPlan PlanSmoother(const AnalysisState& state, std::int64_t rows, std::int64_t terms,
+                          double windowTerms, bool sharedWeights) {
+    const double records = state.Gn + 1.0;
+    const double columns = records + 1.0;
+    const double perWindow = std::min(double(terms), windowTerms);
+    const double workers = WorkerCount(rows);
+    SmootherPlan plan;
+    plan.bytes = ArrayBytes<double>(3.0 * rows) + ArrayBytes<std::int64_t>(2.0 * rows) +
+                 ArrayBytes<double>((terms + 1.0) * records) +
+                 workers * ArrayBytes<double>(perWindow + records) +
+                 ArrayBytes<double>(longestRecord(state)) +
+                 ArrayBytes<double>(double(rows) * columns) + TextTableBytes(rows, columns);
+    constexpr double kWeightSteps = 16; // two powers, against one product per record
+    plan.steps = double(rows) * perWindow * (records + (sharedWeights ? 1.0 : kWeightSteps));
+    return plan;
+}
+
+} // namespace analysis

@@ -1,0 +1,98 @@
+#pragma once
+
+// What Tolvex takes on at most, in one place, and what a load or a run will need of it. Every
+// handler asks here before anything changes, so that a load or a run that would not fit or would
+// hold the window for minutes is refused in one sentence instead. The README lists the same
+// numbers.
+
+#include "analysis/state.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace analysis {
+
+// Data and intensity files larger than this are not read (256 MiB).
+inline constexpr std::uint64_t kMostFileBytes = std::uint64_t(256) << 20;
+// Records of one data file.
+inline constexpr std::int32_t kMostRecords = 100'000;
+// Values of the event table: records times the events of the longest record.
+inline constexpr std::int64_t kMostEventValues = 20'000'000;
+// Units of a record that an intensity file can weigh (its record length).
+inline constexpr std::int32_t kMostIntensityUnits = 100'000'000;
+// Distance classes of one K run.
+inline constexpr double kMostDistanceClasses = 1'000'000;
+// Rows and cells of one smoother table.
+inline constexpr std::int32_t kMostSmootherRows = 1'000'000;
+inline constexpr std::int64_t kMostSmootherCells = 20'000'000;
+// Simulated values of one simulation run: simulations times distance classes.
+inline constexpr double kMostSimulatedValues = 100'000'000;
+// The working memory of one load or run, beside what the loaded data holds (2 GiB).
+inline constexpr double kMemoryBudget = double(std::uint64_t(2) << 30);
+// Elementary steps of a run that shows no progress (the K function, the smoother): this many
+// take about a minute on all cores of an 8-core machine.
+inline constexpr double kMostWorkSteps = 150e9;
+
+// A count as a refusal shows it, "1000001" or "1e+302"; one too large for a Double is "more
+// than 1e+308", never "inf".
+std::string CountText(double count);
+
+// Bytes as a refusal shows them: whole megabytes (of 2^20 bytes), rounded up.
+std::string MegabytesText(double bytes);
+
+// The refusal of a task that would need more than the memory budget: "The K function at this
+// step would need 3100 MB of memory (at most 2048 MB); choose a larger step size."
+std::optional<std::string> MemoryRefusal(double bytes, const std::string& task,
+                                         const std::string& remedy);
+
+// The refusal of a task of more than the work bound, in the same form.
+std::optional<std::string> WorkRefusal(double steps, const std::string& task,
+                                       const std::string& remedy);
+
+// The memory that rows of text cells take in a list: each cell a text of up to 22 characters.
+double TextTableBytes(double rows, double cellsPerRow);
+
+// The bytes of an array of count elements of T.
+template <typename T> double ArrayBytes(double count) {
+    return count * double(sizeof(T));
+}
+
+// What a K run will need: its memory and its work, the running-count table that the memory
+// allows its kernel, and the threads that share its classes.
+struct KRunPlan {
+    double bytes = 0.0;
+    double steps = 0.0;
+    std::size_t tableEntries = 0;
+    std::int32_t threads = 1;
+};
+
+// The plan of the observed estimate of model on a grid of `classes` classes (nh as hvector will
+// make it), for the loaded records.
+KRunPlan PlanKRun(const AnalysisState& state, std::int32_t classes, std::int32_t model);
+
+// What a simulation run will need, and how it fits in the budget: `workers` threads (none when
+// even one would not fit), each with a running-count table of tableEntries.
+struct SimulationPlan {
+    double bytes = 0.0;
+    std::int32_t workers = 0;
+    std::size_t tableEntries = 0;
+};
+
+// The plan of nsim simulations of model on the current grid, with at most mostWorkers threads.
+SimulationPlan PlanSimulations(const AnalysisState& state, std::int32_t model, std::int32_t nsim,
+                               bool shuffle, std::int32_t mostWorkers);
+
+// What a smoother run will need, for `rows` grid positions and `terms` smoothing terms, each
+// window holding at most windowTerms of them; sharedWeights when one weight per term distance
+// serves the whole grid.
+struct SmootherPlan {
+    double bytes = 0.0;
+    double steps = 0.0;
+};
+
+SmootherPlan PlanSmoother(const AnalysisState& state, std::int64_t rows, std::int64_t terms,
+                          double windowTerms, bool sharedWeights);
+
+} // namespace analysis
