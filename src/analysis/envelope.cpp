@@ -19,33 +19,43 @@ EnvelopeRanks EnvelopeRanksFor(double ci, std::int32_t nsim) {
     return ranks;
 }
 
-void sortsims(AnalysisState& state, std::int32_t count,
-              const std::function<void(std::int32_t)>& classDone) {
+void SortSimulations(Array2<double>& simk, std::int32_t count, std::int32_t nh,
+                     const std::function<void(std::int32_t)>& classDone) {
     std::vector<double> column(count > 0 ? count : 0);
-    for (std::int32_t t = 1; t <= state.nh; ++t) {
+    for (std::int32_t t = 1; t <= nh; ++t) {
         for (std::int32_t j = 1; j <= count; ++j)
-            column[j - 1] = state.simk(j, t);
+            column[j - 1] = simk(j, t);
         std::stable_sort(column.begin(), column.end());
         for (std::int32_t j = 1; j <= count; ++j)
-            state.simk(j, t) = column[j - 1];
+            simk(j, t) = column[j - 1];
         if (classDone)
             classDone(t);
     }
 }
 
-std::vector<EnvelopeRow> EnvelopeValues(const AnalysisState& state, EnvelopeRanks ranks,
-                                        std::int32_t model) {
+void sortsims(AnalysisState& state, std::int32_t count,
+              const std::function<void(std::int32_t)>& classDone) {
+    SortSimulations(state.simk, count, state.nh, classDone);
+}
+
+std::vector<EnvelopeRow> EnvelopeValues(const Array2<double>& simk, const AnalysisState& state,
+                                        EnvelopeRanks ranks, std::int32_t model) {
     std::vector<EnvelopeRow> rows;
     rows.reserve(std::max(state.nh, 0));
     for (std::int32_t t = 1; t <= state.nh; ++t) {
-        const double lower = state.simk(ranks.lo, t);
-        const double upper = state.simk(ranks.hi, t);
+        const double lower = simk(ranks.lo, t);
+        const double upper = simk(ranks.hi, t);
         if (model == kBidirectional)
             rows.push_back({lower / 2 - state.h(t), upper / 2 - state.h(t)});
         else
             rows.push_back({lower - state.h(t), upper - state.h(t)});
     }
     return rows;
+}
+
+std::vector<EnvelopeRow> EnvelopeValues(const AnalysisState& state, EnvelopeRanks ranks,
+                                        std::int32_t model) {
+    return EnvelopeValues(state.simk, state, ranks, model);
 }
 
 } // namespace analysis

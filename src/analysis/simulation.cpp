@@ -64,8 +64,21 @@ std::optional<std::string> settingsRefusal(const AnalysisState& state,
     return std::nullopt;
 }
 
+// Fewer workers share the cores when all would not fit; a run is refused only when one would not.
+std::optional<std::string> memoryRefusal(const AnalysisState& state,
+                                         const SimulationRequest& request) {
+    const std::int32_t nsim = SimulationCount(request.nsimText);
+    const SimulationPlan plan = PlanSimulations(state, request.model, nsim,
+                                                request.randomization.shuffle, WorkerCount(nsim));
+    if (plan.workers > 0)
+        return std::nullopt;
+    return MemoryRefusal(plan.bytes, Str(double(nsim)) + " simulations",
+                         "choose fewer simulations or a larger step size");
+}
+
 // The pooled K of one simulation from its positions into simkRow, and the per-record estimates
-// (or, one-sided, the cumulative counts) into ka.
+// (or, one-sided, the cumulative counts) into ka; a bidirectional estimate without ka pools
+// each class as its records come.
 void estimate(const AnalysisState& state, std::int32_t model, const Array2<double>& positions,
               KScratch& scratch, double* ka, std::size_t kaStride, double* simkRow) {
     const EventTableView view = ViewOf(positions, state.n, state.Gn);
@@ -75,40 +88,39 @@ void estimate(const AnalysisState& state, std::int32_t model, const Array2<doubl
         OneSidedK(view, state.alen, GridOf(state), model, scratch, ka, simkRow);
 }
 
-// What one thread keeps between its simulations.
+std::int32_t longestRecord(const AnalysisState& state) {
+    std::int32_t mostEvents = 0;
+    for (std::int32_t r = 0; r <= state.Gn; ++r)
+        mostEvents = std::max(mostEvents, state.n(r) + 1);
+    return mostEvents;
+}
+
+// What one thread keeps between its simulations: positions, the position pool of shuffled
+// placement (only when shuffle runs), the kernel's scratch and, one-sided, the class counts.
 struct Worker {
     Array2<double> Xsim; // rows as long as the longest record, not as X
     Array1<std::int32_t> pool;
     KScratch scratch;
-    std::vector<double> ka; // (Gn + 1) rows of nh + 1
+    std::vector<double> counts;
 };
 
-std::unique_ptr<Worker> makeWorker(const AnalysisState& state, std::size_t tableShare) {
-    std::int32_t mostEvents = 0;
-    for (std::int32_t r = 0; r <= state.Gn; ++r)
-        mostEvents = std::max(mostEvents, state.n(r) + 1);
+std::unique_ptr<Worker> makeWorker(const AnalysisState& state, const SimulationRun& run,
+                                   std::size_t tableEntries) {
     auto worker = std::make_unique<Worker>();
-    worker->Xsim.Redim(state.Gn, mostEvents - 1);
-    worker->pool.Redim(state.alen - 1);
-    worker->scratch.LimitTable(tableShare);
-    worker->ka.resize((std::size_t(state.Gn) + 1) * (std::size_t(state.nh) + 1));
+    worker->Xsim.Redim(state.Gn, longestRecord(state) - 1);
+    if (run.randomization.shuffle)
+        worker->pool.Redim(state.alen - 1);
+    worker->scratch.LimitTable(tableEntries);
+    if (IsOneSided(run.model))
+        worker->counts.resize(std::size_t(state.nh) + 1);
     return worker;
 }
 
-// The state as the last simulation of a one-by-one run leaves it.
-void keepLastSimulation(AnalysisState& state, std::int32_t model, const Worker& worker) {
-    for (std::int32_t r = 0; r <= state.Gn; ++r)
-        for (std::int32_t j = 0; j <= state.n(r); ++j)
-            state.Xsim(r, j) = worker.Xsim(r, j);
-    // Every simulation starts by zeroing Ka; the one-sided estimators then fill row 0 only.
-    const std::size_t stride = std::size_t(state.nh) + 1;
-    for (std::int32_t g = 0; g <= state.Gn; ++g) {
-        const bool filled = model == kBidirectional || g == 0;
-        for (std::int32_t t = filled ? 0 : 1; t <= state.nh; ++t)
-            state.Ka(g, t) = filled ? worker.ka[g * stride + t] : 0.0;
-    }
-    for (std::int32_t t = IsOneSided(model) ? 0 : 1; t <= state.nh; ++t)
-        state.khat(t) = 0.0;
+// The estimates of the last simulation, which the state keeps: every record's, or the counts
+// of row 0 for a one-sided model.
+std::vector<double> lastEstimates(const AnalysisState& state, std::int32_t model) {
+    const std::size_t rows = model == kBidirectional ? std::size_t(state.Gn) + 1 : 1;
+    return std::vector<double>(rows * (std::size_t(state.nh) + 1));
 }
 
 // Row s of simk, once it and the rows of Ka that the kernels write are known to exist.
@@ -117,9 +129,6 @@ double* checkedSimkRow(AnalysisState& state, std::int32_t lastKaRow) {
     state.simk(state.s, state.nh);
     return state.simk.row(state.s);
 }
-
-// The running-count tables of all workers together take what one estimate may take.
-constexpr std::size_t kTableEntriesOfARun = std::size_t(1) << 23;
 
 } // namespace
 
@@ -131,6 +140,8 @@ std::optional<std::string> SimulationRefusal(const AnalysisState& state,
     if (!options.circular && !options.random && !options.shuffle)
         return "First select a randomization method.";
     if (auto refusal = settingsRefusal(state, request))
+        return refusal;
+    if (auto refusal = memoryRefusal(state, request))
         return refusal;
     if (auto refusal = shuffleRefusal(state, options))
         return refusal;
@@ -145,33 +156,65 @@ double ConfidenceValue(const std::string& ciText) {
     return runtime::ParseNumber(ciText).value_or(0.0);
 }
 
-void do_sim(AnalysisState& state, const SimulationRun& run, const SimulationProgress& progress) {
+Simulations Simulate(const AnalysisState& state, const SimulationRun& run,
+                     const SimulationProgress& progress) {
     const std::int32_t nsim = run.nsim;
-    state.simk.Redim(nsim, state.nh);
-    state.nsim = nsim;
-    const std::int32_t workerCount = run.workers > 0 ? run.workers : WorkerCount(nsim);
-    const std::size_t tableShare = std::max<std::size_t>(kTableEntriesOfARun / workerCount, 1);
-    std::vector<std::unique_ptr<Worker>> workers(static_cast<std::size_t>(workerCount));
+    const SimulationPlan plan = PlanSimulations(state, run.model, nsim, run.randomization.shuffle,
+                                                run.workers > 0 ? run.workers : WorkerCount(nsim));
+    Simulations made{
+        run.model, Array2<double>(nsim, state.nh), {}, lastEstimates(state, run.model)};
+    std::vector<std::unique_ptr<Worker>> workers(std::size_t(std::max(plan.workers, 1)));
     std::atomic<std::int32_t> done{0};
+    std::int32_t lastWorker = 0;
 
-    RunChunks(nsim, workerCount, [&](std::int64_t chunk, std::int32_t index) {
+    RunChunks(nsim, std::int32_t(workers.size()), [&](std::int64_t chunk, std::int32_t index) {
         const auto s = static_cast<std::int32_t>(chunk) + 1;
         std::unique_ptr<Worker>& worker = workers[static_cast<std::size_t>(index)];
         if (!worker)
-            worker = makeWorker(state, tableShare);
+            worker = makeWorker(state, run, plan.tableEntries);
         runtime::RandomStream stream(run.seed, std::uint64_t(s));
         RandomizeRecords(state, run.randomization, stream, worker->Xsim, worker->pool);
-        estimate(state, run.model, worker->Xsim, worker->scratch, worker->ka.data(),
-                 std::size_t(state.nh) + 1, state.simk.row(s));
+        // Only the last simulation's estimates are kept; the others need none per record.
+        double* ka = s == nsim               ? made.lastKa.data()
+                     : IsOneSided(run.model) ? worker->counts.data()
+                                             : nullptr;
+        estimate(state, run.model, worker->Xsim, worker->scratch, ka, std::size_t(state.nh) + 1,
+                 made.simk.row(s));
         if (s == nsim)
-            keepLastSimulation(state, run.model, *worker);
+            lastWorker = index;
         const std::int32_t finished = ++done;
         if (index == 0 && progress)
             progress(finished);
     });
-    state.s = nsim + 1;
+    // The last chunk handed out is simulation nsim: its worker took none after it.
+    made.lastXsim = std::move(workers[std::size_t(lastWorker)]->Xsim);
     if (progress)
         progress(nsim);
+    return made;
+}
+
+// Every simulation starts by zeroing Ka; the one-sided estimators then fill row 0 only.
+void AdoptSimulations(AnalysisState& state, Simulations& made) noexcept {
+    const std::int32_t nsim = made.simk.Ubound1();
+    std::swap(state.simk, made.simk);
+    state.nsim = nsim;
+    state.s = nsim + 1;
+    for (std::int32_t r = 0; r <= state.Gn; ++r)
+        std::copy_n(made.lastXsim.row(r), state.n(r) + 1, state.Xsim.row(r));
+    const std::size_t stride = std::size_t(state.nh) + 1;
+    for (std::int32_t g = 0; g <= state.Gn; ++g) {
+        const bool filled = made.model == kBidirectional || g == 0;
+        double* row = state.Ka.row(g);
+        for (std::int32_t t = filled ? 0 : 1; t <= state.nh; ++t)
+            row[t] = filled ? made.lastKa[g * stride + t] : 0.0;
+    }
+    for (std::int32_t t = IsOneSided(made.model) ? 0 : 1; t <= state.nh; ++t)
+        state.khat.data()[t] = 0.0;
+}
+
+void do_sim(AnalysisState& state, const SimulationRun& run, const SimulationProgress& progress) {
+    Simulations made = Simulate(state, run, progress);
+    AdoptSimulations(state, made);
 }
 
 void do_kr_sim(AnalysisState& state) {

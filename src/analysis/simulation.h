@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace analysis {
 
@@ -53,10 +54,27 @@ struct SimulationRun {
 // Told, on the calling thread, how many simulations are done.
 using SimulationProgress = std::function<void(std::int32_t done)>;
 
-// Runs simulations 1 to nsim: simk gets the bounds (nsim, nh) and row s the pooled K of
-// simulation s. Afterwards the state is as a one-by-one run leaves it: nsim set, s = nsim + 1,
-// Xsim and Ka hold the last simulation's positions and estimates, khat(1..nh) = 0. The calling
-// thread takes part in the work and keeps the user interface painted.
+// What a simulation run makes, apart from the state: row s of simk (bounds (nsim, nh)) is the
+// pooled K of simulation s; the last simulation's positions (rows as long as the longest record)
+// and its estimates (Ka's rows, or row 0 alone for a one-sided model, each of nh + 1 classes).
+struct Simulations {
+    std::int32_t model = kBidirectional;
+    Array2<double> simk;
+    Array2<double> lastXsim;
+    std::vector<double> lastKa;
+};
+
+// Runs simulations 1 to nsim, the state left as it is. They share the cores as far as the
+// memory budget allows (PlanSimulations). The calling thread takes part in the work and keeps
+// the user interface painted.
+Simulations Simulate(const AnalysisState& state, const SimulationRun& run,
+                     const SimulationProgress& progress = {});
+
+// Takes a run into the state as a one-by-one run leaves it: simk, nsim, s = nsim + 1, Xsim and Ka
+// of the last simulation, khat(1..nh) = 0. Allocates nothing, so it cannot fail.
+void AdoptSimulations(AnalysisState& state, Simulations& simulations) noexcept;
+
+// Simulate, then AdoptSimulations.
 void do_sim(AnalysisState& state, const SimulationRun& run,
             const SimulationProgress& progress = {});
 

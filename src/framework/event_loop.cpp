@@ -9,6 +9,7 @@
 #include "runtime/exception.h"
 
 #include <QApplication>
+#include <QSettings>
 #include <QThread>
 #include <chrono>
 #include <iostream>
@@ -55,9 +56,18 @@ std::string messageOf(std::exception_ptr error) {
     }
 }
 
+// Tolvex keeps no settings between runs, but Qt's file dialog saves its folder and view as the
+// user's settings (QtProject.conf). Settings of the user's scope go to a folder under /dev/null,
+// which no one can make: Qt then writes nothing and reads nothing.
+void keepNoUserSettings() {
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null"));
+}
+
 } // namespace
 
 void RuntimeInit(int& argc, char** argv, const ApplicationIdentity& identity) {
+    keepNoUserSettings();
     if (!QCoreApplication::instance())
         ownedApplication() = std::make_unique<QApplication>(argc, argv);
     QCoreApplication::setApplicationName(QString::fromStdString(identity.name));

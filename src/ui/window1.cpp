@@ -2,12 +2,14 @@
 
 #include "ui/window1.h"
 
+#include "framework/dialogs.h"
 #include "framework/event_loop.h"
 #include "ui/class_members.h"
 #include "ui/menubar1.h"
 #include "ui/window1_design.h"
 
 #include <array>
+#include <new>
 
 namespace ui {
 
@@ -68,6 +70,18 @@ constexpr std::array<TypedName, 46> kMethods{{
     {"ReadIntensity", kNone},
 }};
 
+// Set for as long as it lives.
+class RaisedFlag {
+  public:
+    explicit RaisedFlag(bool& flag) : flag_(flag) { flag_ = true; }
+    ~RaisedFlag() { flag_ = false; }
+    RaisedFlag(const RaisedFlag&) = delete;
+    RaisedFlag& operator=(const RaisedFlag&) = delete;
+
+  private:
+    bool& flag_;
+};
+
 // The construction members come first in the introspection records, then the controls.
 constexpr std::size_t kConstructionMethods = 4;
 
@@ -99,6 +113,17 @@ void Window1::ctblinit() {
         record->AddMember(
             {framework::MemberKind::Property, property.name, property.signature, {"Public"}});
     record->SetScope("Public");
+}
+
+void Window1::runAlone(const char* task, const std::function<void()>& work) {
+    if (busy_)
+        return;
+    try {
+        const RaisedFlag busy(busy_);
+        work();
+    } catch (const std::bad_alloc&) {
+        framework::MsgBox(std::string("Not enough memory to ") + task + ".");
+    }
 }
 
 void Window1::Layout() {

@@ -5,6 +5,7 @@
 #include "framework/window.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace ui {
@@ -83,9 +84,16 @@ class Window1 : public framework::Window, public analysis::AnalysisState {
   private:
     void createControl(const ControlDesign& design);
 
+    // Runs the work of a handler that changes the data or the table, unless another such handler
+    // is at work: a load or a run lets Qt paint and run its timers, and whatever delivers an
+    // event meanwhile must not replace what the work reads. Running out of memory on the way is
+    // told as "Not enough memory to TASK.", with everything as it was.
+    void runAlone(const char* task, const std::function<void()>& work);
+
     // The model whose K table the results table holds, on the current grid and records; none
     // after a load, a smoother run or a model that writes no rows. Simulations need that table.
     std::optional<std::int32_t> kTableModel_;
+    bool busy_ = false;
 };
 
 namespace shared {

@@ -7,7 +7,7 @@
 namespace ui {
 
 void Window1::Intensity_button_Action() {
-    ReadIntensity();
+    runAlone("read the intensity file", [this] { ReadIntensity(); });
 }
 
 // Asks for an intensity file and reads one weight per unit of the record length. A cancel logs

@@ -19,10 +19,12 @@ analysis::KOptions readKOptions(const Window1& window) {
             Checked(window, "IntegerBox"), SelectedModel(window)};
 }
 
-// Replaces the table with the five headings and one row per distance class in columns 0 to 2;
-// the envelope columns stay empty until a simulation run fills them. The cells are formatted on
-// every core, as a fine step makes up to a million rows.
-void writeKTable(const Window1& window, const analysis::KTable& rows) {
+using TableTexts = std::vector<std::vector<std::string>>;
+
+// The rows of the K table as its cells show them, in columns 0 to 2; the envelope columns stay
+// empty until a simulation run fills them. Formatted on every core, as a fine step makes up to a
+// million rows.
+TableTexts kTableTexts(const analysis::KTable& rows) {
     runtime::Array2<double> cells(static_cast<std::int32_t>(rows.size()) - 1, 2);
     for (std::size_t r = 0; r < rows.size(); ++r) {
         double* cell = cells.row(static_cast<std::int32_t>(r));
@@ -30,43 +32,44 @@ void writeKTable(const Window1& window, const analysis::KTable& rows) {
         cell[1] = rows[r].Khat;
         cell[2] = rows[r].Lhat;
     }
-    ReplaceTable(ResultsTable(window), KTableHeadings(), CellTexts(cells));
+    return CellTexts(cells);
+}
+
+// Replaces the table with the five headings and one row per distance class.
+void writeKTable(const Window1& window, const analysis::KTable& rows) {
+    ReplaceTable(ResultsTable(window), KTableHeadings(), kTableTexts(rows));
 }
 
 } // namespace
 
 // A refused run shows why and changes nothing: neither the table, nor the grid, nor the buttons.
 // Any other run replaces the table with the selected model's rows (none for the univariate
-// model) and lets the simulations start.
+// model) and lets the simulations start. The grid (hvector) and the estimate (do_kr,
+// do_foreback) are made apart from the state, and the rows formatted, before the state or the
+// table changes: a run that fails on the way leaves both as they were.
 void Window1::K12_Action() {
-    const std::int32_t model = SelectedModel(*this);
-    if (const auto refusal = analysis::KRunRefusal(*this, FieldText(*this, "stepsize"),
-                                                   Checked(*this, "IntegerBox"), model)) {
-        framework::MsgBox(*refusal);
-        return;
-    }
-    auto& table = ResultsTable(*this);
-    table.DeleteAllRows();
-    table.SetColumnCount(5);
-    kTableModel_.reset();
-    hvector();
-    switch (model) {
-    case analysis::kUnivariate:
-        do_univariate();
-        break;
-    case analysis::kBidirectional:
-        do_kr();
-        kTableModel_ = model;
-        break;
-    case analysis::kForward:
-    case analysis::kBackward:
-        do_foreback();
-        kTableModel_ = model;
-        break;
-    default:
-        break;
-    }
-    SetEnabled(*this, "EnvK12", true);
+    runAlone("compute the K function", [this] {
+        const std::int32_t model = SelectedModel(*this);
+        if (const auto refusal = analysis::KRunRefusal(*this, FieldText(*this, "stepsize"),
+                                                       Checked(*this, "IntegerBox"), model)) {
+            framework::MsgBox(*refusal);
+            return;
+        }
+        analysis::KGrid grid = analysis::MakeGrid(*this, readKOptions(*this));
+        const analysis::KTable rows = analysis::EstimateK(*this, grid, model);
+        TableTexts texts = analysis::IsBivariate(model) ? kTableTexts(rows) : TableTexts();
+        analysis::SwapGrid(*this, grid);
+        auto& table = ResultsTable(*this);
+        kTableModel_.reset();
+        if (analysis::IsBivariate(model)) {
+            ReplaceTable(table, KTableHeadings(), std::move(texts));
+            kTableModel_ = model;
+        } else {
+            table.DeleteAllRows();
+            table.SetColumnCount(5);
+        }
+        SetEnabled(*this, "EnvK12", true);
+    });
 }
 
 void Window1::hvector() {

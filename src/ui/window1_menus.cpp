@@ -76,7 +76,7 @@ void Window1::AddMenuHandlers(framework::Window& window) {
 }
 
 bool Window1::_FileOpen_Action() {
-    ReadData();
+    runAlone("load the data file", [this] { ReadData(); });
     return false;
 }
 

@@ -39,34 +39,45 @@ analysis::SimulationRequest simulationRequest(const Window1& window,
 }
 
 // "K function" stays disabled while a run goes on and is enabled when it ends, however it ends.
-// The flag keeps a run from starting inside another should a click get through meanwhile.
-class RunScope {
+class KFunctionDisabled {
   public:
-    explicit RunScope(Window1& window)
+    explicit KFunctionDisabled(Window1& window)
         : button_(window.ControlByName<framework::PushButton>("K12")) {
-        running_ = true;
         button_.SetEnabled(false);
     }
-    ~RunScope() {
-        button_.SetEnabled(true);
-        running_ = false;
-    }
-    RunScope(const RunScope&) = delete;
-    RunScope& operator=(const RunScope&) = delete;
-
-    static bool Running() { return running_; }
+    ~KFunctionDisabled() { button_.SetEnabled(true); }
+    KFunctionDisabled(const KFunctionDisabled&) = delete;
+    KFunctionDisabled& operator=(const KFunctionDisabled&) = delete;
 
   private:
     framework::PushButton& button_;
-    static inline bool running_ = false;
 };
 
-void writeEnvelope(Window1& window, const std::vector<analysis::EnvelopeRow>& rows) {
+// The simulated values of each class sorted on their own; the bar shows the classes done.
+void sortWithProgress(runtime::Array2<double>& simk, std::int32_t count, std::int32_t nh) {
+    ProgressPhase phase("Sorting simulations");
+    analysis::SortSimulations(simk, count, nh, [&](std::int32_t t) {
+        phase.Advance(t, nh);
+        runtime::RuntimeBackgroundTask();
+    });
+}
+
+// The envelope cells of every row, columns 3 and 4.
+std::vector<std::pair<std::string, std::string>>
+envelopeTexts(const std::vector<analysis::EnvelopeRow>& rows) {
+    std::vector<std::pair<std::string, std::string>> texts;
+    texts.reserve(rows.size());
+    for (const analysis::EnvelopeRow& row : rows)
+        texts.emplace_back(runtime::Str(row.lower), runtime::Str(row.upper));
+    return texts;
+}
+
+void writeEnvelope(Window1& window, std::vector<std::pair<std::string, std::string>> texts) {
     auto& table = ResultsTable(window);
-    for (std::size_t t = 0; t < rows.size(); ++t) {
+    for (std::size_t t = 0; t < texts.size(); ++t) {
         const auto row = static_cast<std::int32_t>(t);
-        table.SetCell(row, 3, runtime::Str(rows[t].lower));
-        table.SetCell(row, 4, runtime::Str(rows[t].upper));
+        table.SetCell(row, 3, std::move(texts[t].first));
+        table.SetCell(row, 4, std::move(texts[t].second));
         runtime::RuntimeBackgroundTask();
     }
 }
@@ -75,27 +86,21 @@ void writeEnvelope(Window1& window, const std::vector<analysis::EnvelopeRow>& ro
 
 // A run that randomizes no record is the first thing do_sim refuses.
 void Window1::EnvK12_Action() {
-    if (RunScope::Running())
-        return;
-    do_sim();
+    runAlone("run the simulations", [this] { do_sim(); });
 }
 
 void Window1::do_kr_sim() {
     analysis::do_kr_sim(*this);
 }
 
-// Each class sorted on its own; the bar shows the classes done.
 void Window1::sortsims(std::int32_t count) {
-    ProgressPhase phase("Sorting simulations");
-    analysis::sortsims(*this, count, [&](std::int32_t t) {
-        phase.Advance(t, nh);
-        runtime::RuntimeBackgroundTask();
-    });
+    sortWithProgress(simk, count, nh);
 }
 
 // Every refusal comes before anything changes: no progress window then, and "K function" as it
 // was. The run draws one seed from the program's generator; each simulation then draws from its
-// own stream of that seed.
+// own stream of that seed. The simulations are run, sorted (sortsims) and their envelope
+// formatted apart from the state, which takes them only when nothing can fail any more.
 void Window1::do_sim() {
     const analysis::SimulationRequest request = simulationRequest(*this, kTableModel_);
     if (const auto refusal = analysis::SimulationRefusal(*this, request)) {
@@ -106,14 +111,17 @@ void Window1::do_sim() {
                                       analysis::SimulationCount(request.nsimText),
                                       runtime::NextSeed()};
     const double ci = analysis::ConfidenceValue(request.ciText);
-    const RunScope scope(*this);
-    {
+    const KFunctionDisabled scope(*this);
+    analysis::Simulations simulations = [&] {
         ProgressPhase phase;
-        analysis::do_sim(*this, run, [&](std::int32_t done) { phase.Advance(done, run.nsim); });
-    }
-    sortsims(nsim);
-    writeEnvelope(*this,
-                  analysis::EnvelopeValues(*this, analysis::EnvelopeRanksFor(ci, nsim), run.model));
+        return analysis::Simulate(*this, run,
+                                  [&](std::int32_t done) { phase.Advance(done, run.nsim); });
+    }();
+    sortWithProgress(simulations.simk, run.nsim, nh);
+    auto texts = envelopeTexts(analysis::EnvelopeValues(
+        simulations.simk, *this, analysis::EnvelopeRanksFor(ci, run.nsim), run.model));
+    analysis::AdoptSimulations(*this, simulations);
+    writeEnvelope(*this, std::move(texts));
 }
 
 void Window1::do_foreback_sim() {

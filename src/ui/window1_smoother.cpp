@@ -13,17 +13,19 @@ namespace ui {
 // results table is touched, then replaces it (rows, columns and headings), and "Run
 // simulations" stays disabled until the next "K function" run.
 void Window1::smoother_Action() {
-    const std::string windowText = FieldText(*this, "WinBox");
-    const std::string stepText = FieldText(*this, "IntBox");
-    if (const auto refusal = analysis::CheckSmootherInput(*this, windowText, stepText)) {
-        framework::MsgBox(*refusal);
-        return;
-    }
-    const analysis::SmootherTable table =
-        analysis::smoother_Action(*this, runtime::Val(windowText), runtime::Val(stepText));
-    ReplaceTable(ResultsTable(*this), table.headings, CellTexts(table.cells));
-    kTableModel_.reset();
-    SetEnabled(*this, "EnvK12", false);
+    runAlone("compute the smoothed frequencies", [this] {
+        const std::string windowText = FieldText(*this, "WinBox");
+        const std::string stepText = FieldText(*this, "IntBox");
+        if (const auto refusal = analysis::CheckSmootherInput(*this, windowText, stepText)) {
+            framework::MsgBox(*refusal);
+            return;
+        }
+        const analysis::SmootherTable table =
+            analysis::smoother_Action(*this, runtime::Val(windowText), runtime::Val(stepText));
+        ReplaceTable(ResultsTable(*this), table.headings, CellTexts(table.cells));
+        kTableModel_.reset();
+        SetEnabled(*this, "EnvK12", false);
+    });
 }
 
 } // namespace ui
