@@ -4,6 +4,8 @@
 #include "analysis/simulation.h"
 
 #include "analysis/envelope.h"
+#include "analysis/k_kernels.h"
+#include "analysis/limits.h"
 #include "reference/event_tables.h"
 #include "reference/k_function.h"
 
@@ -62,6 +64,33 @@ void referenceSimulations(benchmark::State& run, Workload w, std::int32_t simula
     report(run, state, simulations);
 }
 
+// (d) ten records of 90,000 events: each simulation's running-count table holds every record,
+// as the observed estimate's does, so that one simulation costs no more than one observed
+// estimate on one thread.
+constexpr Workload kManyLongRecords{10, 90000, 1000000, 10000, false};
+
+// One observed estimate on one thread, with the table the memory budget gives it.
+void observedOneThread(benchmark::State& run, Workload w) {
+    AnalysisState state = reference::PreparedState(w, analysis::kBidirectional);
+    analysis::KScratch scratch;
+    scratch.LimitTable(analysis::PlanKRun(state, state.nh, analysis::kBidirectional).tableEntries);
+    const auto view = analysis::ViewOf(state.X, state.n, state.Gn);
+    for (auto _ : run)
+        analysis::BidirectionalK(view, state.alen, analysis::GridOf(state), scratch,
+                                 state.Ka.row(0), std::size_t(state.nh) + 1, state.khat.data());
+    report(run, state, 0);
+}
+
+// One simulation on one thread, as a run's worker makes it.
+void oneSimulationOneThread(benchmark::State& run, Workload w) {
+    const AnalysisState state = reference::PreparedState(w, analysis::kBidirectional);
+    const analysis::SimulationRun options{circularShiftOfEveryRecord(w), analysis::kBidirectional,
+                                          1, 2024, 1};
+    for (auto _ : run)
+        benchmark::DoNotOptimize(analysis::Simulate(state, options));
+    report(run, state, 1);
+}
+
 constexpr auto kMs = benchmark::kMillisecond;
 
 BENCHMARK_CAPTURE(fastRun, a_10x1000_integer, kManyRecords, 0)->Unit(kMs)->UseRealTime();
@@ -74,5 +103,7 @@ BENCHMARK_CAPTURE(fastRun, c_2x100_real_one_thread, kShortRecords, 1)->Unit(kMs)
 BENCHMARK_CAPTURE(referenceSimulations, c_2x100_real_200_simulations, kShortRecords, kSimulations)
     ->Unit(kMs)
     ->Iterations(3);
+BENCHMARK_CAPTURE(observedOneThread, d_10x90000_real, kManyLongRecords)->Unit(kMs);
+BENCHMARK_CAPTURE(oneSimulationOneThread, d_10x90000_real, kManyLongRecords)->Unit(kMs);
 
 } // namespace
