@@ -1,0 +1,307 @@
+// Files and settings an attacker or an unlucky user might give, each through the real program
+// (the scenario driver, a process of its own so that its peak memory is its own): every case ends
+// without hanging, refuses in one sentence or succeeds, keeps what it refuses to change, never
+// shows "inf" or "nan", and stays within its memory.
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <random>
+#include <regex>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// A folder of its own under the system's temporary folder, removed with everything in it.
+class Folder {
+  public:
+    Folder() {
+        std::random_device device;
+        path_ = fs::temp_directory_path() / ("tolvex-hostile-" + std::to_string(device()));
+        fs::create_directories(path_);
+    }
+    ~Folder() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+    const fs::path& path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+struct Outcome {
+    std::string output;
+    bool finished = false;
+    int status = -1;
+    double peakMegabytes = 0.0;
+};
+
+// Runs the driver on the script and waits at most two minutes for it.
+Outcome runDriver(const fs::path& folder, const std::string& script) {
+    const fs::path input = folder / "script.txt", output = folder / "output.txt";
+    std::ofstream(input) << script;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    char* argv[] = {const_cast<char*>(TOLVEX_DRIVER), nullptr};
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, TOLVEX_DRIVER, &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    Outcome outcome;
+    if (spawned != 0)
+        return outcome;
+    int status = 0;
+    rusage usage{};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (wait4(child, &status, WNOHANG, &usage) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(child, SIGKILL);
+            wait4(child, &status, 0, &usage);
+            return outcome;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    outcome.finished = true;
+    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    outcome.peakMegabytes = double(usage.ru_maxrss) / 1024.0;
+    std::ostringstream text;
+    text << std::ifstream(output).rdbuf();
+    outcome.output = text.str();
+    return outcome;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+void write(const fs::path& file, const std::string& text) {
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+// Records R1, R2, ... of one event each, over 0 to `end`.
+std::string oneEventRecords(int count, long end) {
+    std::string names, events;
+    for (int i = 0; i < count; ++i) {
+        names += "R" + std::to_string(i + 1) + (i + 1 < count ? "\t" : "\n");
+        events += std::to_string((i * 997L) % end) + (i + 1 < count ? "\t" : "\n");
+    }
+    return std::to_string(count) + "\t0\t" + std::to_string(end) + "\n" + names + events;
+}
+
+// The state a refusal must keep: the results table, the file's name, the intensity's and the
+// buttons.
+const std::string kDump = "show OutBox\nstate filename_text\nstate Intensity_text\nstate K12\n"
+                          "state EnvK12\n";
+// The fire example as integer data, with its K table at step 25.
+const std::string kFireTable = "click IntegerBox\nchoose " TOLVEX_SOURCE_DIR
+                               "/examples/fire_years.txt\nmenu FileOpen\ntype stepsize 25\n"
+                               "click K12\n";
+
+struct HostileCase {
+    const char* what;
+    std::function<void(const fs::path& folder)> prepare;
+    std::string setup;              // brings the window to the state the action starts from
+    std::string action;             // the hostile step; {dir} is the case's folder
+    std::string message;            // the one message it shows; empty for none
+    bool keepsState;                // the window shows the same before and after
+    std::vector<std::string> lines; // further lines the output must hold
+    double mostMegabytes;           // peak memory of the whole program
+};
+
+std::string expanded(std::string text, const fs::path& folder) {
+    for (std::size_t at; (at = text.find("{dir}")) != std::string::npos;)
+        text.replace(at, 5, folder.string());
+    return text;
+}
+
+void check(const HostileCase& c) {
+    const Folder folder;
+    if (c.prepare)
+        c.prepare(folder.path());
+    const std::string script =
+        expanded(c.setup + (c.keepsState ? kDump : "") + c.action + "\n" + kDump, folder.path());
+    const Outcome outcome = runDriver(folder.path(), script);
+    ASSERT_TRUE(outcome.finished) << "the program hung";
+    EXPECT_EQ(outcome.status, 0) << outcome.output;
+    const std::vector<std::string> lines = linesOf(outcome.output);
+    std::vector<std::string> messages;
+    std::copy_if(lines.begin(), lines.end(), std::back_inserter(messages),
+                 [](const std::string& line) { return line.rfind("message: ", 0) == 0; });
+    EXPECT_EQ(messages, c.message.empty() ? std::vector<std::string>{}
+                                          : std::vector<std::string>{"message: " + c.message});
+    if (c.keepsState && messages.size() == 1) {
+        const auto at = std::find(lines.begin(), lines.end(), messages.front());
+        EXPECT_TRUE(std::equal(lines.begin(), at, at + 1, lines.end())) << "the window changed:\n"
+                                                                        << outcome.output;
+    }
+    for (const std::string& line : c.lines)
+        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
+    static const std::regex nonNumber("(^|\\t)-?(inf|nan)(\\t|$)|\\b(inf|nan)\\b");
+    EXPECT_FALSE(std::regex_search(outcome.output, nonNumber)) << outcome.output;
+    // Sanitizers keep freed memory aside and shadow the rest: the peak says nothing there.
+    if (!kSanitized) {
+        EXPECT_LE(outcome.peakMegabytes, c.mostMegabytes);
+    }
+}
+
+TEST(HostileInputs, EndInOneSentenceOrSucceedWithinTheirMemory) {
+    const HostileCase cases[] = {
+        {"a FIFO without a writer",
+         [](const fs::path& d) { ASSERT_EQ(mkfifo((d / "fifo.txt").c_str(), 0600), 0); },
+         kFireTable,
+         "choose {dir}/fifo.txt\nmenu FileOpen",
+         "Could not read the file \"fifo.txt\".",
+         true,
+         {},
+         150},
+        {"a folder",
+         [](const fs::path& d) { fs::create_directory(d / "folder.txt"); },
+         kFireTable,
+         "choose {dir}/folder.txt\nmenu FileOpen",
+         "Could not read the file \"folder.txt\".",
+         true,
+         {},
+         150},
+        {"a device that never ends",
+         nullptr,
+         kFireTable,
+         "choose /dev/zero\nmenu FileOpen",
+         "Could not read the file \"zero\".",
+         true,
+         {},
+         150},
+        {"a file above the size limit",
+         [](const fs::path& d) {
+             write(d / "big.txt", "");
+             fs::resize_file(d / "big.txt", (std::uintmax_t(256) << 20) + 1); // sparse
+         },
+         kFireTable,
+         "choose {dir}/big.txt\nmenu FileOpen",
+         "The file \"big.txt\" is too large (more than 256 MB).",
+         true,
+         {},
+         150},
+        {"five million blank lines",
+         [](const fs::path& d) {
+             write(d / "blank.txt", "2\t0\t100\nA\tB\n" + std::string(5'000'000, '\n'));
+         },
+         "",
+         "choose {dir}/blank.txt\nmenu FileOpen",
+         "",
+         false,
+         {"filename_text enabled=1 text=blank.txt"},
+         150},
+        {"2,000 records of one event",
+         [](const fs::path& d) { write(d / "records.txt", oneEventRecords(2000, 100)); },
+         "",
+         "choose {dir}/records.txt\nmenu FileOpen\nshow ListBox1",
+         "",
+         false,
+         {"Record length = 100", "R2000: 1 events"},
+         150},
+        {"a period of 2,000,000,000 with a circular-shift run",
+         [](const fs::path& d) {
+             write(d / "period.txt", "2\t0\t2000000000\nA\tB\n5\t10\n50000000\t2000\n");
+         },
+         "",
+         "choose {dir}/period.txt\nmenu FileOpen\ntype stepsize 1000000\nclick K12\n"
+         "click Record1Box\nclick Record2Box\ntype nsimbox 16\nclick EnvK12",
+         "",
+         false,
+         {"t\tKhat\tLhat\tLower Env\tUpper Env"},
+         200},
+        {"a K table over the memory budget",
+         [](const fs::path& d) { write(d / "records.txt", oneEventRecords(1999, 2000000)); },
+         "choose {dir}/records.txt\nmenu FileOpen\ntype stepsize 100000\nclick K12\n",
+         "type stepsize 1\nclick K12",
+         "The K function at step size 1 would need 15580 MB of memory (at most 2048 MB); choose "
+         "a larger step size or load fewer records.",
+         true,
+         {"1000000\t2003995.99198999\t1997.99599499453\t\t"},
+         300},
+        {"intensity weights whose sum overflows",
+         [](const fs::path& d) {
+             std::string weights = "year\tweight\n";
+             for (int year = 1700; year <= 2000; ++year)
+                 weights += std::to_string(year) + "\t1e308\n";
+             write(d / "weights.txt", weights);
+         },
+         kFireTable + "click Random_Box\nclick IntensityBox\n",
+         "choose {dir}/weights.txt\nclick Intensity_button",
+         "The intensity weights add up to too large a number.",
+         true,
+         {},
+         150},
+        {"a smoother window of 1e308",
+         nullptr,
+         kFireTable,
+         "type WinBox 1e308\nclick smoother",
+         "",
+         false,
+         {"t\tCedar Ridge\tPine Flat\tAspen Creek", "300\t52\t44\t32"},
+         150},
+        {"a K step of 1e-320",
+         nullptr,
+         kFireTable,
+         "type stepsize 1e-320\nclick K12",
+         "Step size is too small: it would make more than 1e+308 distance classes (at most "
+         "1000000).",
+         true,
+         {},
+         150},
+        {"a smoother step of 1e-320",
+         nullptr,
+         kFireTable,
+         "type IntBox 1e-320\nclick smoother",
+         "Smoothed frequencies: the step size is too small: it would make more than 1e+308 rows "
+         "(at most 1000000).",
+         true,
+         {},
+         150},
+    };
+    for (const HostileCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        check(c);
+    }
+}
+
+} // namespace
