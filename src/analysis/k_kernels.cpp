@@ -3,6 +3,8 @@
 #include "analysis/parallel.h"
 
 #include <algorithm>
+#include <cmath>
+#include <stdexcept>
 #include <vector>
 
 namespace analysis {
@@ -75,8 +77,12 @@ void foldEvents(const EventTableView& view, std::int32_t first, std::int32_t las
     b.values.reserve(count);
     for (std::int32_t r = first; r <= last; ++r) {
         const double* row = view.positions + std::size_t(r) * view.stride;
-        for (std::int32_t j = 0; j <= view.n[r]; ++j)
+        for (std::int32_t j = 0; j <= view.n[r]; ++j) {
+            // Sorting a NaN is undefined: no reader or randomization makes one, and none is taken.
+            if (std::isnan(row[j]))
+                throw std::invalid_argument("An event position is not a number.");
             b.events.push_back({row[j], r});
+        }
     }
     std::sort(b.events.begin(), b.events.end(),
               [](const Event& x, const Event& y) { return x.position < y.position; });

@@ -6,6 +6,7 @@
 #include "reference/event_tables.h"
 #include "reference/k_function.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <random>
 #include <sstream>
@@ -160,6 +161,19 @@ TEST(KKernels, MatchTheOracleOnBorderlinePositions) {
                     SCOPED_TRACE(c.description);
                     compareWithOracle(c);
                 }
+}
+
+TEST(KKernels, RefuseAPositionThatIsNotANumber) {
+    AnalysisState s = reference::StateWith({{1, 2}, {3, std::nan("")}}, 10);
+    analysis::hvector(s, KOptions{1.0, false, analysis::kBidirectional});
+    analysis::KScratch scratch;
+    const auto view = analysis::ViewOf(s.X, s.n, s.Gn);
+    EXPECT_THROW(analysis::BidirectionalK(view, s.alen, analysis::GridOf(s), scratch, nullptr, 0,
+                                          s.khat.data()),
+                 std::invalid_argument);
+    EXPECT_THROW(analysis::OneSidedK(view, s.alen, analysis::GridOf(s), analysis::kForward, scratch,
+                                     s.Ka.row(0), s.khat.data()),
+                 std::invalid_argument);
 }
 
 TEST(KKernels, AScratchServesCallsOfEverySize) {

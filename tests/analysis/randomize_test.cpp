@@ -1,6 +1,8 @@
+#include "analysis/intensity.h"
 #include "analysis/randomize.h"
 
 #include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <numeric>
 #include <vector>
@@ -141,6 +143,50 @@ TEST(RandomizeRecords, DrawsComeFromTheStreamInTheWrittenOrder) {
     shuffleOnly.randomize(shuffle, stream);
     for (std::int32_t r = 0; r <= 1; ++r)
         EXPECT_EQ(all.simulated(r), shuffleOnly.simulated(r)) << r;
+}
+
+// The kernels sort the simulated positions: a NaN among them would break the sort. Whatever the
+// readers accept (positions near the ends of the Double range, the longest record, weights whose
+// sum nearly overflows, weights of a single subnormal unit between empty ones) gives numbers.
+TEST(RandomizeRecords, EveryPositionIsANumberForWhatTheReadersAccept) {
+    const auto intensity = [](std::int32_t alen, const std::string& lines) {
+        AnalysisState state;
+        state.alen = alen;
+        runtime::TextInputStream stream("unit\tweight\n" + lines);
+        EXPECT_TRUE(analysis::ReadIntensity(state, stream).Loaded());
+        return state.I_val;
+    };
+    const struct {
+        const char* what;
+        std::int32_t alen;
+        std::vector<double> events;
+        analysis::Array1<double> I_val;
+    } cases[] = {
+        {"extreme positions, longest record",
+         2147483646,
+         {-1.7e308, 0, 1.7e308},
+         analysis::Array1<double>()},
+        {"weights that nearly overflow", 3, {1, 2}, intensity(3, "1\t1e308\n2\t0\n3\t7e307\n")},
+        {"one subnormal weight", 4, {1, 2}, intensity(4, "1\t0\n2\t5e-324\n3\t0\n4\t0\n")},
+        {"tiny and huge weights", 3, {1}, intensity(3, "1\t5e-324\n2\t1e308\n3\t5e-324\n")},
+    };
+    for (const auto& c : cases)
+        for (const bool integerData : {false, true}) {
+            Fixture fixture(std::min(c.alen, 1000), {c.events, c.events});
+            fixture.state.alen = c.alen;
+            fixture.state.I_val = c.I_val;
+            RandomizationOptions options;
+            options.circular = options.random = true;
+            options.weighted = c.I_val.Ubound() == c.alen;
+            options.record1 = options.records2 = true;
+            options.integerData = integerData;
+            for (std::uint64_t s = 1; s <= 2000; ++s) {
+                fixture.randomize(options, runtime::RandomStream(99, s));
+                for (std::int32_t r = 0; r <= 1; ++r)
+                    for (const double x : fixture.simulated(r))
+                        ASSERT_TRUE(std::isfinite(x)) << c.what << ", simulation " << s;
+            }
+        }
 }
 
 TEST(RandomizeRecords, TheSameStreamGivesTheSamePositions) {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <limits>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -52,6 +53,22 @@ void expectSameAsReference(const AnalysisState& state, double win, double step) 
                       std::bit_cast<std::uint64_t>(slow.cells(r, c)))
                 << "row " << r << ", column " << c << ": " << fast.cells(r, c) << " instead of "
                 << slow.cells(r, c) << " (window " << win << ", step " << step << ")";
+}
+
+// The end factor multiplies a count by half the window before dividing: a window near the top of
+// the Double range would overflow there. Every position then weighs every count alike, and the
+// end factor hw / (m + hw / 2) is 2 up to rounding.
+TEST(Smoother, AWindowAsWideAsADoubleHoldsGivesNumbers) {
+    std::vector<double> events(30);
+    for (std::size_t e = 0; e < events.size(); ++e)
+        events[e] = double(e) * 3.3;
+    const AnalysisState state = stateWith(100, {{"Oak", events}});
+    for (const double win : {1e308, 1.7e308, std::numeric_limits<double>::max()}) {
+        const SmootherTable table = analysis::smoother_Action(state, win, 10);
+        ASSERT_EQ(table.RowCount(), 10);
+        for (const double value : column(table, 1))
+            EXPECT_NEAR(value, 60.0, 1e-9) << "window " << win;
+    }
 }
 
 TEST(Smoother, NarrowWindowGivesEachPositionItsOwnCountAndDoublesTheLastEnd) {
