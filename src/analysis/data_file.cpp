@@ -50,7 +50,8 @@ void checkSize(std::int64_t records, std::size_t mostEvents, std::int64_t line) 
     if (values > double(kMostEventValues))
         throw Refusal{AtLine(line) + ": the event table would hold " + CountText(values) +
                       " values, records times the events of the longest record (at most " +
-                      CountText(double(kMostEventValues)) + ")."};
+                      CountText(double(kMostEventValues)) +
+                      "); load fewer records or fewer events at a time."};
 }
 
 Header parseHeader(std::string_view line) {
@@ -67,7 +68,7 @@ Header parseHeader(std::string_view line) {
         throw Refusal{"Line 1: the observation period is too long."};
     if (*count > kMostRecords)
         throw Refusal{"Line 1: the file announces " + CountText(*count) + " records (at most " +
-                      CountText(kMostRecords) + ")."};
+                      CountText(kMostRecords) + "); load fewer records at a time."};
     return {static_cast<std::int32_t>(*count) - 1, *start, *end};
 }
 

@@ -48,7 +48,8 @@ struct SimulationRun {
     std::int32_t model = kBidirectional;
     std::int32_t nsim = 1;
     std::uint64_t seed = 0;   // drawn once per run; simulation s draws from RandomStream(seed, s)
-    std::int32_t workers = 0; // threads to use; 0: one per hardware thread
+    std::int32_t workers = 0; // most threads to use (0: one per hardware thread); fewer when
+                              // the memory budget holds fewer
 };
 
 // Told, on the calling thread, how many simulations are done.

@@ -393,11 +393,15 @@ TEST(ReadData, RefusesABadFileAndChangesNothing) {
         {"1\t0\t3e9\nA\n", "Line 1: the observation period is too long."},
         {"1\t-1.7e308\t-1.7e308\nA\n1.7e308\n",
          "Line 3, column 1: \"1.7e308\" lies too far from the observation period."},
-        {"100001\t0\t10\n", "Line 1: the file announces 100001 records (at most 100000)."},
-        {"1e12\t0\t10\n", "Line 1: the file announces 1000000000000 records (at most 100000)."},
+        {"100001\t0\t10\n",
+         "Line 1: the file announces 100001 records (at most 100000); load fewer records at a "
+         "time."},
+        {"1e12\t0\t10\n",
+         "Line 1: the file announces 1000000000000 records (at most 100000); load fewer "
+         "records at a time."},
         {"100000\t0\t10\n\n" + manyOnes(201),
          "Line 203: the event table would hold 20100000 values, records times the events of the "
-         "longest record (at most 20000000)."},
+         "longest record (at most 20000000); load fewer records or fewer events at a time."},
     };
     for (const auto& c : cases) {
         AnalysisState state;
