@@ -172,21 +172,20 @@ void Window::SetMenuBar(framework::MenuBar* bar) {
 }
 
 bool Window::HandleEditCommand(std::string_view itemName) {
-    QWidget* focus = widget_->focusWidget();
+    EditField* field = FocusedEditField();
+    return field && field->HandleEditCommand(itemName);
+}
+
+EditField* Window::FocusedEditField() const {
+    const QWidget* focus = widget_->focusWidget();
     if (!focus)
-        return false;
+        return nullptr;
     for (const auto& control : controls_) {
         auto* field = dynamic_cast<EditField*>(control.get());
         if (field && (&field->Widget() == focus || field->Widget().isAncestorOf(focus)))
-            return field->HandleEditCommand(itemName);
+            return field;
     }
-    return false;
-}
-
-bool Window::HoldsEditField() const {
-    return std::any_of(controls_.begin(), controls_.end(), [](const auto& control) {
-        return dynamic_cast<const EditField*>(control.get()) != nullptr;
-    });
+    return nullptr;
 }
 
 void Window::RaiseWindowEvent(std::string_view event) {

@@ -18,6 +18,7 @@ class QWidget;
 
 namespace framework {
 
+class EditField;
 class MenuBar;
 
 enum class WindowEvent { Opened, ControlRefreshed, Closing };
@@ -56,8 +57,8 @@ class Window : public PropertyTarget, public MenuHandlers {
     void SetMenuBar(framework::MenuBar* bar);
     // Lets the focused edit field act on an Edit menu item; False when it does not.
     bool HandleEditCommand(std::string_view itemName);
-    // True when one of the window's controls is an edit field, which can take the Edit menu.
-    bool HoldsEditField() const;
+    // The edit field that has the window's keyboard focus; nullptr when none has.
+    EditField* FocusedEditField() const;
 
     // Runs the class's handler of a window event ("Open", "EnableMenuItems", ...), if any.
     void RaiseWindowEvent(std::string_view event);
