@@ -107,6 +107,7 @@ class Window::Frame : public QMainWindow {
 Window::Window(const ClassRecord& classRecord)
     : class_(&classRecord), widget_(new Frame(*this)), content_(new QWidget) {
     widget_->setCentralWidget(content_);
+    SetTitle("");
     applySize();
 }
 
@@ -193,12 +194,10 @@ void Window::RaiseWindowEvent(std::string_view event) {
         binding->handler(*this);
 }
 
-std::string Window::Title() const {
-    return widget_->windowTitle().toStdString();
-}
-
-void Window::SetTitle(const std::string& title) {
-    widget_->setWindowTitle(QString::fromStdString(title));
+// Qt gives a window with an empty title the application's name; a blank title stays blank.
+void Window::SetTitle(std::string title) {
+    widget_->setWindowTitle(title.empty() ? QStringLiteral(" ") : QString::fromStdString(title));
+    title_ = std::move(title);
 }
 
 std::int32_t Window::Width() const {
