@@ -1,5 +1,6 @@
 // The results table with 100,000 rows of 11 columns: filling it a row, then its cells at a time
-// or all rows in one step, with the view attached, and copying it all as "Copy" does.
+// or all rows in one step, with the view attached, and copying it all as "Copy" does; and a
+// million rows of a fine K table shown with its columns fitted to their widest texts.
 
 #include "framework/listbox.h"
 
@@ -68,6 +69,28 @@ void BM_FillTableInOneStep(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kRows * kColumns);
 }
 BENCHMARK(BM_FillTableInOneStep)->Unit(benchmark::kMillisecond);
+
+// The rows are made outside the timing; handing them over, finding each column's widest texts
+// and fitting the columns to them is timed.
+void BM_ShowAMillionKRows(benchmark::State& state) {
+    constexpr int kMillion = 1'000'000;
+    auto& table = bench_support::OffscreenMainWindow().ControlByName<framework::Listbox>("OutBox");
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<std::vector<std::string>> rows(kMillion);
+        for (int row = 0; row < kMillion; ++row)
+            rows[row] = {std::to_string(row), runtime::Str(row * 1.2345678901),
+                         runtime::Str(row * -0.000123456789)};
+        table.DeleteAllRows();
+        table.SetColumnCount(5);
+        state.ResumeTiming();
+        table.AddRows(std::move(rows));
+        QCoreApplication::processEvents(); // the view learns of the rows and fits the columns
+        benchmark::DoNotOptimize(table.ColumnWidth(1));
+    }
+    state.SetItemsProcessed(state.iterations() * kMillion);
+}
+BENCHMARK(BM_ShowAMillionKRows)->Unit(benchmark::kMillisecond);
 
 void BM_CopyTable(benchmark::State& state) {
     ui::Window1& window = bench_support::OffscreenMainWindow();

@@ -1,6 +1,8 @@
 #include "app/application.h"
 
 #include "app/file_types.h"
+#include "framework/application.h"
+#include "framework/picture_controls.h"
 #include "ui/about_box.h"
 #include "ui/application_object.h"
 #include "ui/menubar1.h"
@@ -17,10 +19,17 @@ Platform DesktopPlatform() {
 int main(int argc, char** argv, Platform platform) {
     framework::RuntimeInit(argc, argv, {"Tolvex", TOLVEX_VERSION});
     framework::SetDialogHost(std::move(platform.dialogs));
+    SetProgramIcon();
     initialize();
     _Main(platform.eventLoop);
     finalize();
     return framework::RuntimeExit();
+}
+
+void SetProgramIcon() {
+    if (const auto resources = framework::_GetApplicationBundleResources())
+        if (const auto picture = framework::OpenAsPicture(resources->Child("icn.pct")))
+            framework::SetApplicationIcon(*picture);
 }
 
 void initialize() {

@@ -22,6 +22,9 @@ Platform DesktopPlatform();
 // failed.
 int main(int argc, char** argv, Platform platform);
 
+// Gives the program's windows its icon, "icn.pct" of the Resources folder (the about box's
+// icon); without it they keep the window system's.
+void SetProgramIcon();
 // Registers every class: the framework's own, then Window1, MenuBar1, App, Progress,
 // AquaAboutBox and StaticURL.
 void initialize();

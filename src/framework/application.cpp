@@ -1,6 +1,10 @@
 #include "framework/application.h"
 
-#include <QCoreApplication>
+#include "framework/picture_controls.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QPixmap>
 
 namespace framework {
 
@@ -42,6 +46,10 @@ std::optional<runtime::FolderItem> _GetApplicationBundleResources() {
         if (candidate.Exists())
             return candidate;
     return std::nullopt;
+}
+
+void SetApplicationIcon(const Picture& picture) {
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(picture.Image())));
 }
 
 void OverrideBundleResources(std::optional<runtime::FolderItem> folder) {

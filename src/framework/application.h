@@ -11,6 +11,7 @@
 namespace framework {
 
 class MenuBar;
+class Picture;
 
 // The application object: its menu bar, its version and its own menu handlers.
 class Application : public MenuHandlers {
@@ -43,6 +44,9 @@ void ReleaseAppObject();
 // ../share/tolvex/Resources from the program's folder (an installed program); nothing when
 // neither exists.
 std::optional<runtime::FolderItem> _GetApplicationBundleResources();
+
+// The icon of every window of the program, which the window system shows for it too.
+void SetApplicationIcon(const Picture& picture);
 
 // Makes _GetApplicationBundleResources give this folder instead, or nothing when it does not
 // exist, so that tests can take pictures away or add them; nullopt restores the program's own.

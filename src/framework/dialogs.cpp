@@ -42,11 +42,16 @@ class QtDialogHost : public DialogHost {
     }
 
     void OpenURL(const std::string& address) override {
-        QDesktopServices::openUrl(QUrl::fromUserInput(QString::fromStdString(address)));
+        if (!QDesktopServices::openUrl(QUrl::fromUserInput(QString::fromStdString(address))))
+            throw AddressNotOpened(address);
     }
 };
 
 } // namespace
+
+runtime::RuntimeException AddressNotOpened(const std::string& address) {
+    return runtime::RuntimeException("No web browser could open the address \"" + address + "\".");
+}
 
 void SetDialogHost(std::unique_ptr<DialogHost> host) {
     installedHost() = std::move(host);
@@ -101,6 +106,8 @@ void ScriptedDialogHost::OpenURL(const std::string& address) {
     urls_.push_back(address);
     if (onURL_)
         onURL_(address);
+    if (browserMissing_)
+        throw AddressNotOpened(address);
 }
 
 } // namespace framework

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "runtime/exception.h"
 #include "runtime/file.h"
 
 #include <functional>
@@ -20,7 +21,7 @@ class DialogHost {
     virtual std::optional<runtime::FolderItem> ChooseFile(const std::string& title) = 0;
     // A modal message box with one text; returns when the user has answered it.
     virtual void ShowMessage(const std::string& text) = 0;
-    // Opens the address in the web browser.
+    // Opens the address in the web browser; raises RuntimeException when it cannot.
     virtual void OpenURL(const std::string& address) = 0;
 };
 
@@ -48,8 +49,12 @@ class OpenDialog {
 void MsgBox(const std::string& text);
 void ShowURL(const std::string& address);
 
+// What OpenURL raises for an address that no web browser could open.
+runtime::RuntimeException AddressNotOpened(const std::string& address);
+
 // A host that answers from a script: each open dialog takes the next queued answer; message
-// boxes and addresses are recorded and passed to an optional listener at once.
+// boxes and addresses are recorded and passed to an optional listener at once. It can be told
+// that no browser opens addresses, as on a desktop without one.
 class ScriptedDialogHost : public DialogHost {
   public:
     using Listener = std::function<void(const std::string&)>;
@@ -62,6 +67,8 @@ class ScriptedDialogHost : public DialogHost {
     void OnURL(Listener listener) { onURL_ = std::move(listener); }
     // Called with the title of an open dialog for which no answer was queued (it is cancelled).
     void OnUnansweredDialog(Listener listener) { onUnanswered_ = std::move(listener); }
+    // While set, every address is refused after it is recorded and heard.
+    void SetBrowserMissing(bool missing) { browserMissing_ = missing; }
 
     const std::vector<std::string>& Messages() const { return messages_; }
     const std::vector<std::string>& URLs() const { return urls_; }
@@ -75,6 +82,7 @@ class ScriptedDialogHost : public DialogHost {
     std::vector<std::optional<runtime::FolderItem>> answers_;
     std::vector<std::string> messages_, urls_, titles_;
     Listener onMessage_, onURL_, onUnanswered_;
+    bool browserMissing_ = false;
 };
 
 } // namespace framework

@@ -1,18 +1,109 @@
 #include "framework/listbox.h"
 
 #include "framework/bridged_widget.h"
+#include "framework/column_fit.h"
+#include "framework/event_loop.h"
 #include "framework/listbox_model.h"
 #include "framework/widget_look.h"
 #include "runtime/exception.h"
 
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTableView>
+#include <QToolTip>
+#include <cmath>
+#include <functional>
 
 namespace framework {
 
-Listbox::Listbox() : RectControl("Listbox", new detail::Bridged<QTableView>(*this)) {
+namespace detail {
+
+// The view of a list: it measures what a cell needs, tells the list when it is resized, shows
+// the full text of a cell too narrow for it, and follows the current row up and down only.
+class ListView : public Bridged<QTableView> {
+  public:
+    ListView(Listbox& owner, std::function<void()> resized)
+        : Bridged<QTableView>(owner), resized_(std::move(resized)) {}
+
+    // The width of a cell that shows the text in full, its grid line included.
+    int CellWidthFor(const QString& text) const {
+        if (text.isEmpty())
+            return 0;
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        option.features |= QStyleOptionViewItem::HasDisplay;
+        option.text = text;
+        return style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).width() +
+               gridWidth();
+    }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QTableView::resizeEvent(event);
+        resized_();
+    }
+
+    bool viewportEvent(QEvent* event) override {
+        if (event->type() != QEvent::ToolTip)
+            return QTableView::viewportEvent(event);
+        showFullText(*static_cast<QHelpEvent*>(event));
+        return true;
+    }
+
+    // The key column stays where the user scrolled it, whichever cell becomes current.
+    void scrollTo(const QModelIndex& index, ScrollHint hint) override {
+        const int sideways = horizontalScrollBar()->value();
+        QTableView::scrollTo(index, hint);
+        horizontalScrollBar()->setValue(sideways);
+    }
+
+  private:
+    int gridWidth() const { return showGrid() ? 1 : 0; }
+
+    void showFullText(const QHelpEvent& help) {
+        const QModelIndex index = indexAt(help.pos());
+        const QString text = index.data().toString();
+        const QRect cell = visualRect(index);
+        if (cell.width() + gridWidth() < CellWidthFor(text))
+            QToolTip::showText(help.globalPos(), text, viewport(), cell);
+        else
+            QToolTip::hideText();
+    }
+
+    std::function<void()> resized_;
+};
+
+} // namespace detail
+
+namespace {
+
+// A squeezed column still shows this much of its text.
+const char* const kReadableSample = "0.000";
+
+detail::ByteAdvances byteAdvances(const QFont& font) {
+    const QFontMetricsF metrics(font);
+    detail::ByteAdvances advances{};
+    std::uint16_t widest = 0;
+    for (char16_t ascii = 0x20; ascii < 0x7F; ++ascii) {
+        const auto advance =
+            static_cast<std::uint16_t>(std::lround(metrics.horizontalAdvance(QChar(ascii)) * 64));
+        advances[ascii] = advance;
+        widest = std::max(widest, advance);
+    }
+    for (std::size_t leadByte = 0xC0; leadByte <= 0xFF; ++leadByte)
+        advances[leadByte] = widest;
+    return advances;
+}
+
+} // namespace
+
+Listbox::Listbox()
+    : RectControl("Listbox", new detail::ListView(
+                                 *this, [this] { AtEventBoundary([this] { layoutColumns(); }); })) {
     QTableView& view = View();
     model_ = new detail::ListboxModel;
     model_->setParent(&view);
@@ -25,12 +116,23 @@ Listbox::Listbox() : RectControl("Listbox", new detail::Bridged<QTableView>(*thi
     view.setShowGrid(false);
     view.verticalHeader()->hide();
     view.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    view.horizontalHeader()->setSectionsClickable(false);
-    view.horizontalHeader()->setHighlightSections(false);
-    view.horizontalHeader()->setMinimumSectionSize(8);
-    view.horizontalHeader()->setStretchLastSection(true);
+    QHeaderView& header = *view.horizontalHeader();
+    header.setSectionsClickable(false);
+    header.setHighlightSections(false);
+    header.setMinimumSectionSize(8);
+    QObject::connect(model_, &detail::ListboxModel::ContentsChanged, &view,
+                     [this] { contentsChanged(); });
+    QObject::connect(&header, &QHeaderView::sectionResized, &view,
+                     [this](int column, int, int width) {
+                         if (!applyingWidths_)
+                             AtEventBoundary([this, column, width] { chooseWidth(column, width); });
+                     });
     applyScrollbars();
     layoutColumns();
+}
+
+detail::ListView& Listbox::listView() const {
+    return static_cast<detail::ListView&>(Widget());
 }
 
 QTableView& Listbox::View() const {
@@ -47,7 +149,6 @@ void Listbox::SetColumnCount(std::int32_t count) {
     if (count == model_->Columns())
         return;
     model_->SetColumns(count);
-    layoutColumns();
 }
 
 std::int32_t Listbox::ListCount() const {
@@ -102,7 +203,6 @@ const std::string& Listbox::Heading(std::int32_t column) const {
 void Listbox::SetHeading(std::int32_t column, std::string text) {
     checkColumn(column);
     model_->SetHeading(column, std::move(text));
-    layoutColumns();
 }
 
 bool Listbox::HasHeading() const {
@@ -111,6 +211,7 @@ bool Listbox::HasHeading() const {
 
 void Listbox::SetHasHeading(bool hasHeading) {
     View().horizontalHeader()->setVisible(hasHeading);
+    layoutColumns();
 }
 
 void Listbox::SetColumnSortDirection(std::int32_t column, std::int32_t direction) {
@@ -131,6 +232,20 @@ std::int32_t Listbox::ColumnSortDirection(std::int32_t column) const {
     return index < sortDirections_.size() ? sortDirections_[index] : 0;
 }
 
+std::int32_t Listbox::ColumnWidth(std::int32_t column) const {
+    checkColumn(column);
+    return View().columnWidth(column);
+}
+
+std::int32_t Listbox::ColumnWidthNeeded(std::int32_t column) const {
+    checkColumn(column);
+    int needed =
+        std::max(headingWidthNeeded(column), View().horizontalHeader()->minimumSectionSize());
+    for (const std::string& text : model_->WidestCellTexts(column))
+        needed = std::max(needed, listView().CellWidthFor(QString::fromStdString(text)));
+    return needed;
+}
+
 void Listbox::Refresh(bool immediately) {
     model_->Publish();
     RectControl::Refresh(immediately);
@@ -143,43 +258,100 @@ void Listbox::ApplyFont(const QFont& font) {
         defaultRowHeight_ > 0 ? defaultRowHeight_ : QFontMetrics(font).height() + 4;
     View().verticalHeader()->setMinimumSectionSize(1);
     View().verticalHeader()->setDefaultSectionSize(rowHeight);
+    model_->SetByteAdvances(byteAdvances(font));
     layoutColumns();
 }
 
-// Resizable columns start as wide as their headings need and share the rest of the width
-// equally (equal shares when the headings do not fit); the user may then drag them. Other
-// columns always share the width equally.
-void Listbox::layoutColumns() {
-    QHeaderView& header = *View().horizontalHeader();
-    if (!columnsResizable_) {
-        header.setSectionResizeMode(QHeaderView::Stretch);
-        return;
-    }
-    header.setSectionResizeMode(QHeaderView::Interactive);
-    const int columns = ColumnCount();
-    const int width = View().width() - 2 * View().frameWidth();
-    const QFontMetrics metrics(header.font());
-    const int padding = 2 * header.style()->pixelMetric(QStyle::PM_HeaderMargin) + 4;
-    std::vector<int> needed;
-    int total = 0;
-    for (int column = 0; column < columns; ++column) {
-        needed.push_back(metrics.horizontalAdvance(QString::fromStdString(Heading(column))) +
-                         padding);
-        total += needed.back();
-    }
-    const bool headingsFit = total <= width;
-    for (int column = 0; column < columns; ++column) {
-        const int share =
-            headingsFit ? needed[column] + (width - total) / columns : width / columns;
-        header.resizeSection(column, std::max(share, header.minimumSectionSize()));
-    }
+// Widths chosen by hand belong to the contents they were chosen for.
+void Listbox::contentsChanged() {
+    chosenWidths_.clear();
+    layoutColumns();
 }
 
+// Columns that are not resizable share the width equally. Every section the header resizes
+// meanwhile is the list's doing, not the user's.
+void Listbox::layoutColumns() {
+    if (!model_ || applyingWidths_)
+        return; // the view is resized while the list is made
+    QHeaderView& header = *View().horizontalHeader();
+    applyingWidths_ = true;
+    if (!columnsResizable_) {
+        header.setSectionResizeMode(QHeaderView::Stretch);
+    } else {
+        header.setStretchLastSection(false);
+        header.setSectionResizeMode(QHeaderView::Interactive);
+        const std::vector<int> widths =
+            detail::FitColumns(columnDemands(), visibleWidth(), readableWidth());
+        for (std::size_t column = 0; column < widths.size(); ++column)
+            header.resizeSection(static_cast<int>(column), widths[column]);
+    }
+    applyingWidths_ = false;
+}
+
+// The user's width, but never so wide that another column is pushed out of view.
+void Listbox::chooseWidth(int column, int width) {
+    if (!columnsResizable_ || column >= ColumnCount())
+        return;
+    const auto widest = detail::WidestChoice(columnDemands(), static_cast<std::size_t>(column),
+                                             visibleWidth(), readableWidth());
+    chosenWidths_.resize(static_cast<std::size_t>(ColumnCount()));
+    chosenWidths_[static_cast<std::size_t>(column)] = widest ? std::min(width, *widest) : width;
+    layoutColumns();
+}
+
+std::vector<detail::ColumnDemand> Listbox::columnDemands() const {
+    std::vector<detail::ColumnDemand> demands(static_cast<std::size_t>(ColumnCount()));
+    for (std::size_t column = 0; column < demands.size(); ++column) {
+        const auto index = static_cast<std::int32_t>(column);
+        demands[column].needed = ColumnWidthNeeded(index);
+        demands[column].holdsText = !model_->WidestCellTexts(index).empty();
+        if (column < chosenWidths_.size())
+            demands[column].chosen = chosenWidths_[column];
+    }
+    return demands;
+}
+
+int Listbox::headingWidthNeeded(int column) const {
+    const QHeaderView& header = *View().horizontalHeader();
+    if (header.isHidden() || Heading(column).empty())
+        return 0;
+    return header.sectionSizeHint(column);
+}
+
+// The width inside the frame, less the vertical scroll bar when it shows or is about to.
+int Listbox::visibleWidth() const {
+    const QTableView& view = View();
+    int width = view.width() - 2 * view.frameWidth();
+    if (verticalScrollbarShown())
+        width -= view.verticalScrollBar()->sizeHint().width();
+    return width;
+}
+
+// The view shows the bar once its rows are taller than the space under the headings.
+bool Listbox::verticalScrollbarShown() const {
+    const QTableView& view = View();
+    if (view.verticalScrollBarPolicy() != Qt::ScrollBarAsNeeded)
+        return view.verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn;
+    const QHeaderView& header = *view.horizontalHeader();
+    const int headingHeight =
+        header.isHidden() ? 0 : std::max(header.minimumHeight(), header.sizeHint().height());
+    const std::int64_t rowsHeight =
+        std::int64_t(view.model()->rowCount()) * view.verticalHeader()->defaultSectionSize();
+    return rowsHeight > view.height() - 2 * view.frameWidth() - headingHeight;
+}
+
+int Listbox::readableWidth() const {
+    return listView().CellWidthFor(QString::fromLatin1(kReadableSample));
+}
+
+// Resizable columns can always be scrolled to: the bar shows while they are wider than the list,
+// which they are only when they cannot fit at all.
 void Listbox::applyScrollbars() {
     View().setVerticalScrollBarPolicy(
         detail::ScrollbarPolicy(verticalScrollbar_, autoHideScrollbars_));
     View().setHorizontalScrollBarPolicy(
-        detail::ScrollbarPolicy(horizontalScrollbar_, autoHideScrollbars_));
+        detail::ScrollbarPolicy(horizontalScrollbar_ || columnsResizable_, autoHideScrollbars_));
+    layoutColumns();
 }
 
 void Listbox::ApplyProperty(const Property& property) {
@@ -202,14 +374,16 @@ void Listbox::ApplyProperty(const Property& property) {
         (key == "GridLinesHorizontal" ? gridHorizontal_ : gridVertical_) =
             std::get<std::int32_t>(value) != 0;
         view.setShowGrid(gridHorizontal_ || gridVertical_);
+        layoutColumns();
     } else if (key == "ColumnsResizable") {
         columnsResizable_ = std::get<bool>(value);
-        layoutColumns();
+        applyScrollbars();
     } else if (key == "DefaultRowHeight") {
         defaultRowHeight_ = std::get<std::int32_t>(value);
         UpdateFont();
     } else if (key == "Border") {
         detail::SetBorder(view, std::get<bool>(value));
+        layoutColumns();
     } else if (key == "ScrollbarHorizontal" || key == "ScrollBarVertical" ||
                key == "AutoHideScrollbars") {
         (key == "ScrollbarHorizontal" ? horizontalScrollbar_

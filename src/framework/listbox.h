@@ -3,20 +3,31 @@
 #include "framework/control.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+class QString;
 class QTableView;
 
 namespace framework {
 
 namespace detail {
 class ListboxModel;
-}
+class ListView;
+struct ColumnDemand;
+} // namespace detail
 
 // A list of text rows in columns (rows and columns count from 0), with an optional heading
 // row. Cells never written read as the empty text; a row or column outside the list raises
 // OutOfBoundsException. Clicking a heading sorts nothing.
+//
+// The columns of a list whose columns are resizable follow its contents: each time they
+// change, the first column (which holds the rows' keys) becomes as wide as its widest text and
+// the others share the rest of the visible width (see FitColumns). A column the user sizes by
+// hand keeps its width until the contents change, and the others make room for it, so that
+// every column stays in view. A cell too narrow for its text shows the text as a tooltip, and
+// moving through the rows by keyboard never scrolls sideways.
 class Listbox : public RectControl {
   public:
     Listbox();
@@ -44,6 +55,11 @@ class Listbox : public RectControl {
     void SetColumnSortDirection(std::int32_t column, std::int32_t direction);
     std::int32_t ColumnSortDirection(std::int32_t column) const;
 
+    // The column's width in pixels, and the width its widest text, heading included, needs to
+    // show in full.
+    std::int32_t ColumnWidth(std::int32_t column) const;
+    std::int32_t ColumnWidthNeeded(std::int32_t column) const;
+
     void Refresh(bool immediately = true) override;
     void ApplyProperty(const Property& property) override;
 
@@ -53,12 +69,22 @@ class Listbox : public RectControl {
     void ApplyFont(const QFont& font) override;
 
   private:
+    detail::ListView& listView() const;
     void checkRow(std::int32_t row) const;
     void checkColumn(std::int32_t column) const;
+    void contentsChanged();
     void layoutColumns();
+    void chooseWidth(int column, int width);
+    std::vector<detail::ColumnDemand> columnDemands() const;
+    int headingWidthNeeded(int column) const;
+    int visibleWidth() const;
+    bool verticalScrollbarShown() const;
+    int readableWidth() const;
     void applyScrollbars();
 
-    detail::ListboxModel* model_;
+    detail::ListboxModel* model_ = nullptr;
+    std::vector<std::optional<int>> chosenWidths_; // by the user, until the contents change
+    bool applyingWidths_ = false;
     std::vector<std::int32_t> sortDirections_;
     std::int32_t defaultRowHeight_ = -1;
     bool columnsResizable_ = false;

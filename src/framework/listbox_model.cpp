@@ -12,15 +12,20 @@ namespace {
 const std::string kEmpty;
 }
 
+// Cells beyond the old column count may show again, so every column is gathered anew.
 void ListboxModel::SetColumns(std::int32_t columns) {
     beginResetModel();
     columns_ = columns;
     published_ = RowCount();
     changedFirst_ = changedLast_ = -1;
+    widest_.Reset(columns);
+    widest_.MarkAllStale();
     endResetModel();
+    emit ContentsChanged();
 }
 
 void ListboxModel::AddRow(std::string firstCell) {
+    widest_.Add(0, firstCell);
     std::vector<std::string> row;
     row.reserve(static_cast<std::size_t>(columns_));
     row.push_back(std::move(firstCell));
@@ -29,6 +34,9 @@ void ListboxModel::AddRow(std::string firstCell) {
 }
 
 void ListboxModel::AddRows(std::vector<std::vector<std::string>> rows) {
+    for (const auto& cells : rows)
+        for (std::size_t column = 0; column < cells.size(); ++column)
+            widest_.Add(static_cast<std::int32_t>(column), cells[column]);
     if (rows_.empty())
         rows_ = std::move(rows);
     else
@@ -42,7 +50,9 @@ void ListboxModel::RemoveAllRows() {
     rows_.clear();
     published_ = 0;
     changedFirst_ = changedLast_ = -1;
+    widest_.Reset(columns_);
     endResetModel();
+    emit ContentsChanged();
 }
 
 const std::string& ListboxModel::Cell(std::int32_t row, std::int32_t column) const {
@@ -54,6 +64,7 @@ void ListboxModel::SetCell(std::int32_t row, std::int32_t column, std::string te
     auto& cells = rows_[static_cast<std::size_t>(row)];
     if (cells.size() <= static_cast<std::size_t>(column))
         cells.resize(static_cast<std::size_t>(column) + 1);
+    widest_.Replace(column, cells[column], text);
     cells[column] = std::move(text);
     if (row < published_) {
         changedFirst_ = changedFirst_ < 0 ? row : std::min(changedFirst_, row);
@@ -70,8 +81,26 @@ void ListboxModel::SetHeading(std::int32_t column, std::string text) {
     if (headings_.size() <= static_cast<std::size_t>(column))
         headings_.resize(static_cast<std::size_t>(column) + 1);
     headings_[column] = std::move(text);
-    if (column < columns_)
+    if (column < columns_) {
         emit headerDataChanged(Qt::Horizontal, column, column);
+        emit ContentsChanged();
+    }
+}
+
+std::vector<std::string> ListboxModel::WidestCellTexts(std::int32_t column) const {
+    if (widest_.Stale(column))
+        gather(column);
+    return widest_.Texts(column);
+}
+
+void ListboxModel::SetByteAdvances(const ByteAdvances& advances) {
+    widest_.SetAdvances(advances);
+}
+
+void ListboxModel::gather(std::int32_t column) const {
+    widest_.Restart(column);
+    for (std::int32_t row = 0; row < RowCount(); ++row)
+        widest_.Add(column, Cell(row, column));
 }
 
 void ListboxModel::schedulePublish() {
@@ -84,15 +113,20 @@ void ListboxModel::schedulePublish() {
 
 void ListboxModel::Publish() {
     publishScheduled_ = false;
+    bool changed = false;
     if (changedFirst_ >= 0) {
         emit dataChanged(index(changedFirst_, 0), index(changedLast_, columns_ - 1));
         changedFirst_ = changedLast_ = -1;
+        changed = true;
     }
     if (RowCount() > published_) {
         beginInsertRows(QModelIndex(), published_, RowCount() - 1);
         published_ = RowCount();
         endInsertRows();
+        changed = true;
     }
+    if (changed)
+        emit ContentsChanged();
 }
 
 int ListboxModel::rowCount(const QModelIndex& parent) const {

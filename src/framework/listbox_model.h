@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/widest_texts.h"
+
 #include <QAbstractTableModel>
 #include <cstdint>
 #include <string>
@@ -29,13 +31,24 @@ class ListboxModel : public QAbstractTableModel {
     // Tells the view about every change made since the last time.
     void Publish();
 
+    // The few texts of the column that draw widest in the list's font, the widest first; none
+    // when it holds only empty texts. Found without looking at every row, except once after a
+    // widest text was replaced by a narrower one.
+    std::vector<std::string> WidestCellTexts(std::int32_t column) const;
+    void SetByteAdvances(const ByteAdvances& advances);
+
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
+  signals:
+    // The view shows other rows, cells, columns or headings than before.
+    void ContentsChanged();
+
   private:
     void schedulePublish();
+    void gather(std::int32_t column) const;
 
     std::vector<std::vector<std::string>> rows_;
     std::vector<std::string> headings_;
@@ -43,6 +56,7 @@ class ListboxModel : public QAbstractTableModel {
     std::int32_t published_ = 0; // rows the view knows of
     std::int32_t changedFirst_ = -1, changedLast_ = -1;
     bool publishScheduled_ = false;
+    mutable WidestTexts widest_;
 };
 
 } // namespace framework::detail

@@ -2,12 +2,16 @@
 
 #include "framework/application.h"
 #include "framework/event_loop.h"
+#include "framework/text_controls.h"
 #include "framework/window.h"
 #include "runtime/exception.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QStringList>
 #include <algorithm>
 #include <set>
@@ -34,9 +38,11 @@ std::vector<Window*> menuHandlingWindows() {
 bool somethingTakes(const MenuItem& item) {
     if (item.Count() > 0 || item.HasDefaultAction())
         return true;
-    Window* active = ActiveWindow();
-    if (active && isEditCommand(item.Name()) && active->HoldsEditField())
-        return true;
+    if (isEditCommand(item.Name()))
+        if (const Window* active = ActiveWindow())
+            if (const EditField* field = active->FocusedEditField();
+                field && field->CanDoEditCommand(item.Name()))
+                return true;
     for (const Window* window : menuHandlingWindows())
         if (window->HasMenuHandler(item.Name()))
             return true;
@@ -60,26 +66,55 @@ std::set<MenuBar*> menuBarsInUse() {
     return bars;
 }
 
+// A shortcut acts on the items as they would be enabled if the menu showed now: the menus are
+// updated when a key with a modifier may be about to trigger one.
+class ShortcutWatch : public QObject {
+  public:
+    static void Install() {
+        static QPointer<ShortcutWatch> watch;
+        if (!watch && QCoreApplication::instance())
+            watch = new ShortcutWatch(QCoreApplication::instance());
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        constexpr Qt::KeyboardModifiers kShortcutModifiers =
+            Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier;
+        if (event->type() == QEvent::ShortcutOverride &&
+            static_cast<QKeyEvent*>(event)->modifiers() & kShortcutModifiers)
+            AtEventBoundary(UpdateMenus);
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    explicit ShortcutWatch(QObject* application) : QObject(application) {
+        application->installEventFilter(this);
+    }
+};
+
 } // namespace
 
 MenuItem::MenuItem() : MenuItem("MenuItem") {}
 
+// The menu bar belongs to the whole program: its shortcuts work from every window, as long as
+// no modal dialog is up.
 MenuItem::MenuItem(std::string className)
     : className_(std::move(className)), action_(std::make_unique<QAction>()) {
     action_->setMenuRole(QAction::NoRole);
+    action_->setShortcutContext(Qt::ApplicationShortcut);
     QObject::connect(action_.get(), &QAction::triggered,
                      [this] { AtEventBoundary([this] { DispatchMenuItem(*this); }); });
+    ShortcutWatch::Install();
 }
 
 MenuItem::~MenuItem() = default;
 
-std::string MenuItem::Text() const {
-    return action_->text().toStdString();
-}
-
-void MenuItem::SetText(const std::string& text) {
-    action_->setText(QString::fromStdString(text));
-    action_->setSeparator(text == "-");
+// Qt would draw a separator's text beside its line.
+void MenuItem::SetText(std::string text) {
+    const bool separator = text == "-";
+    action_->setSeparator(separator);
+    action_->setText(separator ? QString() : QString::fromStdString(text));
+    text_ = std::move(text);
     if (menu_)
         menu_->setTitle(action_->text());
 }

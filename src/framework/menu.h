@@ -13,9 +13,9 @@ class QMenuBar;
 
 namespace framework {
 
-// One item of a menu tree: found by Name, shown with Text ("-" makes a separator), bound to a
-// shortcut text such as "Cmd+O" (the Command key on a Mac, Ctrl elsewhere). An item with
-// children is a menu.
+// One item of a menu tree: found by Name, shown with Text ("-" makes a separator, drawn without
+// the text), bound to a shortcut text such as "Cmd+O" (the Command key on a Mac, Ctrl
+// elsewhere) that works in every window of the program. An item with children is a menu.
 class MenuItem {
   public:
     MenuItem();
@@ -27,8 +27,8 @@ class MenuItem {
 
     const std::string& Name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
-    std::string Text() const;
-    void SetText(const std::string& text);
+    const std::string& Text() const { return text_; }
+    void SetText(std::string text);
     const std::string& KeyboardShortcut() const { return shortcut_; }
     void SetKeyboardShortcut(std::string shortcut);
     bool AutoEnable() const { return autoEnable_; }
@@ -57,6 +57,7 @@ class MenuItem {
   private:
     std::string className_;
     std::string name_;
+    std::string text_;
     std::string shortcut_;
     bool autoEnable_ = false;
     std::unique_ptr<QAction> action_;
@@ -89,10 +90,12 @@ class AppleMenuItem : public MenuItem {
 // "Cmd+O" -> Ctrl+O (Qt maps Ctrl to the Command key on a Mac); "Shift" and "Option" too.
 QKeySequence ShortcutFromText(std::string_view text);
 
-// Before menus show: an item whose AutoEnable is set is enabled when something would take it
-// (below), every other item is disabled; then the frontmost window's EnableMenuItems event may
-// enable more. A menu that holds items is always enabled. The frontmost window may be one kept
-// in front of the active window, whose menu bar the user works with (see window.h).
+// Before menus show and before a shortcut acts: an item whose AutoEnable is set is enabled when
+// something would take it (below; an Edit item with no handler only while the focused edit
+// field can do what it says), every other item is disabled; then the frontmost window's
+// EnableMenuItems event may enable more. A menu that holds items is always enabled. The
+// frontmost window may be one kept in front of the active window, whose menu bar the user works
+// with (see window.h).
 void UpdateMenus();
 
 // A chosen item goes to a focused edit field of the active window that acts on it (the field

@@ -3,11 +3,14 @@
 #include "framework/bridged_widget.h"
 #include "framework/widget_look.h"
 
+#include <QClipboard>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextOption>
 #include <climits>
 
@@ -198,28 +201,38 @@ void EditField::SetBackColor(Color color) {
 }
 
 bool EditField::HandleEditCommand(std::string_view itemName) {
+    const bool known = itemName == "EditUndo" || itemName == "EditCut" || itemName == "EditCopy" ||
+                       itemName == "EditPaste" || itemName == "EditClear";
+    if (!known || (itemName == "EditCopy" && SelText().empty()))
+        return false;
+    if (!CanDoEditCommand(itemName))
+        return true;
+    if (itemName == "EditCopy")
+        line_ ? line_->copy() : multiline_->copy();
+    else if (itemName == "EditCut")
+        line_ ? line_->cut() : multiline_->cut();
+    else if (itemName == "EditPaste")
+        line_ ? line_->paste() : multiline_->paste();
+    else if (itemName == "EditUndo")
+        line_ ? line_->undo() : multiline_->undo();
+    else
+        line_ ? line_->del() : multiline_->textCursor().removeSelectedText();
+    return true;
+}
+
+bool EditField::CanDoEditCommand(std::string_view itemName) const {
     const bool writable = !ReadOnly();
     const bool selected = !SelText().empty();
-    if (itemName == "EditCopy") {
-        if (!selected)
-            return false;
-        line_ ? line_->copy() : multiline_->copy();
-    } else if (itemName == "EditCut") {
-        if (writable && selected)
-            line_ ? line_->cut() : multiline_->cut();
-    } else if (itemName == "EditPaste") {
-        if (writable)
-            line_ ? line_->paste() : multiline_->paste();
-    } else if (itemName == "EditUndo") {
-        if (writable)
-            line_ ? line_->undo() : multiline_->undo();
-    } else if (itemName == "EditClear") {
-        if (writable && selected)
-            line_ ? line_->del() : multiline_->textCursor().removeSelectedText();
-    } else {
-        return false;
-    }
-    return true;
+    if (itemName == "EditCopy")
+        return selected;
+    if (itemName == "EditCut" || itemName == "EditClear")
+        return writable && selected;
+    if (itemName == "EditPaste")
+        return writable && !QGuiApplication::clipboard()->text().isEmpty();
+    if (itemName == "EditUndo")
+        return writable &&
+               (line_ ? line_->isUndoAvailable() : multiline_->document()->isUndoAvailable());
+    return false;
 }
 
 void EditField::ApplyProperty(const Property& property) {

@@ -59,6 +59,10 @@ class EditField : public RectControl {
     // "EditClear". False when the field leaves the item to the window: Copy without a
     // selection, or an item it does not know.
     bool HandleEditCommand(std::string_view itemName);
+    // True when the item would change something now: Copy needs a selection; Cut and Clear a
+    // selection in a field that is not read-only; Paste text on the clipboard and such a field;
+    // Undo something to undo in it.
+    bool CanDoEditCommand(std::string_view itemName) const;
 
     void ApplyProperty(const Property& property) override;
 

@@ -107,6 +107,7 @@ class Window::Frame : public QMainWindow {
 Window::Window(const ClassRecord& classRecord)
     : class_(&classRecord), widget_(new Frame(*this)), content_(new QWidget) {
     widget_->setCentralWidget(content_);
+    SetTitle("");
     applySize();
 }
 
@@ -172,21 +173,20 @@ void Window::SetMenuBar(framework::MenuBar* bar) {
 }
 
 bool Window::HandleEditCommand(std::string_view itemName) {
-    QWidget* focus = widget_->focusWidget();
+    EditField* field = FocusedEditField();
+    return field && field->HandleEditCommand(itemName);
+}
+
+EditField* Window::FocusedEditField() const {
+    const QWidget* focus = widget_->focusWidget();
     if (!focus)
-        return false;
+        return nullptr;
     for (const auto& control : controls_) {
         auto* field = dynamic_cast<EditField*>(control.get());
         if (field && (&field->Widget() == focus || field->Widget().isAncestorOf(focus)))
-            return field->HandleEditCommand(itemName);
+            return field;
     }
-    return false;
-}
-
-bool Window::HoldsEditField() const {
-    return std::any_of(controls_.begin(), controls_.end(), [](const auto& control) {
-        return dynamic_cast<const EditField*>(control.get()) != nullptr;
-    });
+    return nullptr;
 }
 
 void Window::RaiseWindowEvent(std::string_view event) {
@@ -194,12 +194,10 @@ void Window::RaiseWindowEvent(std::string_view event) {
         binding->handler(*this);
 }
 
-std::string Window::Title() const {
-    return widget_->windowTitle().toStdString();
-}
-
-void Window::SetTitle(const std::string& title) {
-    widget_->setWindowTitle(QString::fromStdString(title));
+// Qt gives a window with an empty title the application's name; a blank title stays blank.
+void Window::SetTitle(std::string title) {
+    widget_->setWindowTitle(title.empty() ? QStringLiteral(" ") : QString::fromStdString(title));
+    title_ = std::move(title);
 }
 
 std::int32_t Window::Width() const {

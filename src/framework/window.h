@@ -18,6 +18,7 @@ class QWidget;
 
 namespace framework {
 
+class EditField;
 class MenuBar;
 
 enum class WindowEvent { Opened, ControlRefreshed, Closing };
@@ -56,14 +57,15 @@ class Window : public PropertyTarget, public MenuHandlers {
     void SetMenuBar(framework::MenuBar* bar);
     // Lets the focused edit field act on an Edit menu item; False when it does not.
     bool HandleEditCommand(std::string_view itemName);
-    // True when one of the window's controls is an edit field, which can take the Edit menu.
-    bool HoldsEditField() const;
+    // The edit field that has the window's keyboard focus; nullptr when none has.
+    EditField* FocusedEditField() const;
 
     // Runs the class's handler of a window event ("Open", "EnableMenuItems", ...), if any.
     void RaiseWindowEvent(std::string_view event);
 
-    std::string Title() const;
-    void SetTitle(const std::string& title);
+    const std::string& Title() const { return title_; }
+    // An empty title shows as none, not as the program's name.
+    void SetTitle(std::string title);
     std::int32_t Width() const;
     std::int32_t Height() const;
     void SetWidth(std::int32_t width);
@@ -106,6 +108,7 @@ class Window : public PropertyTarget, public MenuHandlers {
     framework::MenuBar* menuBar_ = nullptr;
     Window* owner_ = nullptr;          // the window this one is kept in front of
     std::vector<Window*> keptInFront_; // the windows kept in front of this one, closed too
+    std::string title_;
     std::int32_t width_ = 100, height_ = 100;
     std::int32_t placement_ = 0;
     std::int32_t frame_ = 0;

@@ -12,6 +12,9 @@
 //   select NAME INDEX       choose an item of a popup menu
 //   show NAME               print a list: its heading line (if any), then every row
 //   show clipboard          print the clipboard text, each CR as a line end
+//   columns NAME            print a list's columns, one line each: COLUMN WIDTH NEEDED (its
+//                           width and the width its widest text, heading included, needs, in
+//                           pixels), then "view WIDTH": the width it shows, scroll bar apart
 //   state NAME              NAME enabled=0|1 value=... text=... url=... picture=WxH|none,
 //                           as far as they apply
 //   front WINDOW            show and activate the window main, progress or about (the about

@@ -17,6 +17,7 @@
 #include <QMainWindow>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QTableView>
 #include <QTest>
 #include <charconv>
 #include <filesystem>
@@ -123,6 +124,7 @@ Scenario::Scenario(framework::ScriptedDialogHost& dialogs, std::istream& in, std
     AddCommand("type", [this](std::string_view a) { type(a); });
     AddCommand("select", [this](std::string_view a) { select(a); });
     AddCommand("show", [this](std::string_view a) { show(a); });
+    AddCommand("columns", [this](std::string_view a) { columns(a); });
     AddCommand("state", [this](std::string_view a) { state(a); });
     AddCommand("snapshot", [this](std::string_view a) { snapshot(a); });
     AddCommand("resources", [this](std::string_view a) { resources(a); });
@@ -295,6 +297,14 @@ void Scenario::show(std::string_view arguments) {
             cells[column] = list.Cell(row, column);
         print(joined(cells));
     }
+}
+
+void Scenario::columns(std::string_view arguments) {
+    const auto& list = controlAs<framework::Listbox>(arguments, "a list");
+    for (std::int32_t column = 0; column < list.ColumnCount(); ++column)
+        print(std::to_string(column) + " " + std::to_string(list.ColumnWidth(column)) + " " +
+              std::to_string(list.ColumnWidthNeeded(column)));
+    print("view " + std::to_string(list.View().viewport()->width()));
 }
 
 void Scenario::windows() {

@@ -97,6 +97,9 @@ TEST_F(AboutBox, IsFixedAt284By340WithoutTitleOrMenuBarCentredOnTheScreen) {
     EXPECT_EQ(box.Title(), "");
     EXPECT_EQ(box.MenuBar(), nullptr);
     const QMainWindow& frame = box.Widget();
+    const QString shownTitle = frame.windowHandle()->title();
+    EXPECT_TRUE(shownTitle.trimmed().isEmpty());
+    EXPECT_FALSE(shownTitle.isEmpty()) << "the window system would show the program's name";
     EXPECT_EQ(frame.minimumSize(), frame.maximumSize()) << "the user cannot resize it";
     EXPECT_EQ(frame.menuWidget(), nullptr);
     const QPoint screenCentre = QGuiApplication::primaryScreen()->availableGeometry().center();

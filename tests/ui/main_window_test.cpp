@@ -1,15 +1,18 @@
 // The main window as it first appears: its size, its controls at their rectangles with their
 // captions, initial values and enabled states, and its shared instance.
 
+#include "app/application.h"
 #include "framework/button_controls.h"
 #include "framework/event_loop.h"
 #include "framework/listbox.h"
 #include "framework/menu.h"
+#include "framework/picture_controls.h"
 #include "framework/text_controls.h"
 #include "support.h"
 #include "ui/window1_design.h"
 
 #include <QFontMetrics>
+#include <QIcon>
 #include <QImage>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -35,6 +38,17 @@ TEST_F(NewMainWindow, IsTitledTolvexAndFixedAt787By470UnderItsMenuBar) {
     EXPECT_EQ(frame.minimumSize(), frame.maximumSize()) << "the user cannot resize it";
     ASSERT_NE(frame.menuWidget(), nullptr);
     EXPECT_TRUE(frame.menuWidget()->isVisible());
+}
+
+// The window system shows the program's icon for its windows, the about box's icn.pct.
+TEST_F(NewMainWindow, ShowsTheProgramsIcon) {
+    app::SetProgramIcon();
+    const auto icon = framework::OpenAsPicture(
+        runtime::FolderItem(std::string(TOLVEX_SOURCE_DIR) + "/resources/icn.pct"));
+    ASSERT_NE(icon, nullptr);
+    const QImage shown = Main().Widget().windowIcon().pixmap(64).toImage();
+    EXPECT_EQ(shown.convertToFormat(QImage::Format_ARGB32),
+              icon->Image().convertToFormat(QImage::Format_ARGB32));
 }
 
 TEST_F(NewMainWindow, RendersAtItsSizeWithTheMenuBarAbove) {

@@ -52,7 +52,9 @@ TEST(MenuBar, HoldsTheFileAndEditMenusInTheirOrder) {
                                         {"EditPaste", "MenuItem", "Paste", "Cmd+V"},
                                         {"EditClear", "MenuItem", "Clear", ""},
                                         {"About", "AppleMenuItem", "About Tolvex", ""}});
-    EXPECT_TRUE(bar._Lookup("UntitledMenu0")->Action().isSeparator());
+    const QAction& separator = bar._Lookup("UntitledMenu0")->Action();
+    EXPECT_TRUE(separator.isSeparator());
+    EXPECT_TRUE(separator.text().isEmpty()) << "Qt would draw it beside the line";
 }
 
 TEST(MenuBar, MapsCommandShortcutsToControl) {
@@ -162,13 +164,50 @@ TEST_F(MainWindowMenus, EditItemsDoNothingWithoutAFocusedField) {
     EXPECT_FALSE(Main().IsClosed());
 }
 
-// An item is enabled while something takes it; "Close" only the about box takes.
-TEST_F(MainWindowMenus, EveryItemButCloseIsEnabled) {
-    framework::UpdateMenus();
-    for (const char* name : {"FileOpen", "FileQuit", "EditUndo", "EditCut", "EditCopy", "EditPaste",
-                             "EditClear", "About"})
-        EXPECT_TRUE(ui::shared::MenuBar1()._Lookup(name)->Enabled()) << name;
-    EXPECT_FALSE(ui::shared::MenuBar1()._Lookup("FileClose")->Enabled());
+// An item is enabled while something takes it: "Close" only the about box takes, and the Edit
+// items without a handler only a focused field that can do what they say.
+TEST_F(MainWindowMenus, ItemsAreEnabledWhereSomethingTakesThem) {
+    const auto enabled = [] {
+        framework::UpdateMenus();
+        std::string names;
+        for (const char* name : {"FileOpen", "FileClose", "FileQuit", "EditUndo", "EditCut",
+                                 "EditCopy", "EditPaste", "EditClear", "About"})
+            if (ui::shared::MenuBar1()._Lookup(name)->Enabled())
+                names += std::string(names.empty() ? "" : " ") + name;
+        return names;
+    };
+    const std::string always = "FileOpen FileQuit EditCopy About";
+    framework::Clipboard().SetText("50");
+    Named<framework::Listbox>("OutBox").Widget().setFocus();
+    EXPECT_EQ(enabled(), always) << "focus in the table";
+    Focus("WinBox", "1000", false);
+    EXPECT_EQ(enabled(), "FileOpen FileQuit EditCopy EditPaste About") << "nothing selected";
+    Focus("WinBox", "1000", true);
+    EXPECT_EQ(enabled(), "FileOpen FileQuit EditCut EditCopy EditPaste EditClear About");
+    QTest::keyClicks(Named<framework::EditField>("WinBox").LineWidget(), "2");
+    EXPECT_EQ(enabled(), "FileOpen FileQuit EditUndo EditCopy EditPaste About") << "typed";
+    framework::Clipboard().SetText("");
+    EXPECT_EQ(enabled(), "FileOpen FileQuit EditUndo EditCopy About") << "nothing to paste";
+}
+
+// The menu bar's shortcuts work from the about box, which has no menu bar, and reach the
+// window behind it that takes the item.
+TEST_F(MainWindowMenus, ShortcutsWorkFromTheAboutBox) {
+    ASSERT_TRUE(framework::ChooseMenuItem("About"));
+    framework::Window& box = *framework::_GetImplicitWindow("AquaAboutBox.AquaAboutBox");
+    QWindow* window = box.Widget().windowHandle();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    const std::size_t titles = Dialogs().DialogTitles().size();
+    Dialogs().QueueCancel();
+    QTest::keyClick(window, Qt::Key_O, Qt::ControlModifier);
+    HandlePendingEvents();
+    ASSERT_EQ(Dialogs().DialogTitles().size(), titles + 1);
+    EXPECT_EQ(Dialogs().DialogTitles().back(), "Select a tab delimited text file");
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    EXPECT_EQ(
+        LoopStatusAfter([window] { QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier); }), 0);
+    EXPECT_TRUE(framework::QuitRequested());
+    box.Close();
 }
 
 } // namespace

@@ -35,6 +35,7 @@ class Link : public ::testing::Test {
     }
     void TearDown() override {
         Dialogs().OnURL(nullptr);
+        Dialogs().SetBrowserMissing(false);
         window_->Close();
         HandlePendingEvents();
     }
@@ -157,6 +158,29 @@ TEST_F(Link, MouseUpAddsItsContextWhenTheBrowserFails) {
         ASSERT_FALSE(NewMessages().empty());
         EXPECT_EQ(NewMessages().back(), "An unexpected error occurred: " + reported);
         EXPECT_EQ(L().TextColor(), kRed);
+    }
+}
+
+// Where no browser opens the address, the program's error report says so, with the context.
+TEST_F(Link, AnAddressNoBrowserOpensReachesTheErrorReportWithTheContext) {
+    L().URL = "file:///usr/share/tolvex/README.md";
+    Dialogs().SetBrowserMissing(true);
+    PressAndRelease({10, 6}, {10, 6});
+    EXPECT_EQ(NewMessages(),
+              std::vector<std::string>{
+                  "An unexpected error occurred: No web browser could open the "
+                  "address \"file:///usr/share/tolvex/README.md\".\rStaticURL.MouseUp"});
+    EXPECT_EQ(L().TextColor(), kRed);
+}
+
+// Qt's host raises the same error when the desktop cannot open an address.
+TEST(QtDialogHost, RaisesAnErrorForAnAddressItCannotOpen) {
+    const auto host = framework::MakeQtDialogHost();
+    try {
+        host->OpenURL("");
+        FAIL() << "nothing was raised";
+    } catch (const runtime::RuntimeException& error) {
+        EXPECT_EQ(error.Message, framework::AddressNotOpened("").Message);
     }
 }
 

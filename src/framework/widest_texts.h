@@ -1,0 +1,61 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace framework::detail {
+
+// How wide each byte of UTF-8 text draws in one font, in 1/64 pixel: an ASCII character its own
+// advance, the first byte of a longer character the widest ASCII advance, the others nothing.
+using ByteAdvances = std::array<std::uint16_t, 256>;
+
+// The few texts of each column of a list that draw widest, kept up to date as cells are added
+// and replaced, so that a column's width is measured from them alone and not from every row.
+// Widths are estimated from byte advances; the estimate only ranks the texts, which the list
+// then measures exactly. A kept text that is replaced by a narrower one leaves its column stale:
+// its owner gathers the column again before asking for its texts.
+class WidestTexts {
+  public:
+    static constexpr std::size_t kKept = 4;
+
+    WidestTexts();
+
+    // Every column becomes stale, as the ranking changes with the font.
+    void SetAdvances(const ByteAdvances& advances);
+    // The columns, each holding no text.
+    void Reset(std::int32_t columns);
+    void MarkAllStale();
+
+    void Add(std::int32_t column, const std::string& text);
+    void Replace(std::int32_t column, const std::string& old, const std::string& now);
+
+    bool Stale(std::int32_t column) const {
+        return index(column) < columns_.size() && columns_[index(column)].stale;
+    }
+    // Forgets the column's texts before it is gathered again with Add.
+    void Restart(std::int32_t column);
+    // The kept texts, the widest first; none for a column that holds only empty texts.
+    std::vector<std::string> Texts(std::int32_t column) const;
+
+  private:
+    struct Kept {
+        std::uint32_t estimate;
+        std::string text;
+    };
+    struct Column {
+        std::vector<Kept> widest;
+        bool stale = false;
+    };
+
+    static std::size_t index(std::int32_t column) { return static_cast<std::size_t>(column); }
+    std::uint32_t estimate(const std::string& text) const;
+    Column& column(std::int32_t column);
+
+    ByteAdvances advances_;
+    std::uint32_t widestAdvance_;
+    std::vector<Column> columns_;
+};
+
+} // namespace framework::detail

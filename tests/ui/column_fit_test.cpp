@@ -1,0 +1,178 @@
+// How a list shares its width among its columns, and how it finds the widest texts of a column
+// without measuring every row.
+
+#include "framework/column_fit.h"
+#include "framework/listbox_model.h"
+
+#include <gtest/gtest.h>
+#include <map>
+#include <random>
+#include <set>
+
+namespace tolvex_test {
+namespace {
+
+using framework::detail::ColumnDemand;
+
+ColumnDemand text(int needed) {
+    return {needed, true, std::nullopt};
+}
+ColumnDemand empty(int needed) {
+    return {needed, false, std::nullopt};
+}
+ColumnDemand chosen(int width, int needed = 100) {
+    return {needed, true, width};
+}
+
+constexpr int kVisible = 300;
+constexpr int kReadable = 40;
+
+TEST(FitColumns, GivesTheKeysTheirNeedAndSharesTheRest) {
+    const struct {
+        const char* what;
+        std::vector<ColumnDemand> columns;
+        std::vector<int> widths;
+    } cases[] = {
+        {"room to spare goes to the values", {text(30), text(100), text(80)}, {30, 145, 125}},
+        {"squeezed values share equally",
+         {text(30), text(200), text(200), text(200)},
+         {30, 90, 90, 90}},
+        {"a narrow need is met first",
+         {text(30), text(50), text(200), text(200)},
+         {30, 50, 110, 110}},
+        {"empty columns get their headings, no more",
+         {text(30), text(60), text(60), empty(70), empty(70)},
+         {30, 65, 65, 70, 70}},
+        {"empty columns share equally with squeezed values",
+         {text(30), text(126), text(126), empty(74), empty(74)},
+         {30, 68, 68, 67, 67}},
+        {"without values the empty columns take the room",
+         {empty(10), empty(40), empty(40)},
+         {10, 145, 145}},
+        {"a chosen width stays", {text(30), chosen(150), text(100), text(100)}, {30, 150, 60, 60}},
+        {"a chosen key width stays", {chosen(20, 30), text(100)}, {20, 280}},
+        {"too many columns keep a few characters each and overflow",
+         {text(30), text(100), text(100), text(100), text(100), text(100), text(100), text(100),
+          text(100)},
+         {30, 40, 40, 40, 40, 40, 40, 40, 40}},
+        {"a needing less than readable gets its need",
+         {text(30), text(20), text(900)},
+         {30, 20, 250}},
+        {"keys wider than the list", {text(400), text(100)}, {400, 40}},
+        {"one column fills the list", {text(500)}, {300}},
+        {"one narrow column fills the list", {text(50)}, {300}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(framework::detail::FitColumns(c.columns, kVisible, kReadable), c.widths)
+            << c.what;
+}
+
+TEST(FitColumns, LetsAColumnGrowAsFarAsTheOthersCanGiveWay) {
+    const struct {
+        const char* what;
+        std::vector<ColumnDemand> columns;
+        std::size_t column;
+        std::optional<int> widest;
+    } cases[] = {
+        {"others down to a few characters", {text(30), text(100), text(100)}, 1, 230},
+        {"the keys keep their need", {text(90), text(100), text(100)}, 2, 170},
+        {"another chosen width stays", {text(30), text(100), chosen(150)}, 1, 120},
+        {"a need below readable stays", {text(30), text(100), text(20)}, 1, 250},
+        {"the keys may grow too", {text(30), text(100), text(100)}, 0, 220},
+        {"no limit once nothing fits",
+         {text(30), text(100), text(100), text(100), text(100), text(100), text(100), text(100)},
+         1,
+         std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(framework::detail::WidestChoice(c.columns, c.column, kVisible, kReadable),
+                  c.widest)
+            << c.what;
+}
+
+// A font in which a digit is wider than a point or a minus and a W widest of all: the widest
+// text is not always the longest.
+framework::detail::ByteAdvances testAdvances() {
+    framework::detail::ByteAdvances advances{};
+    advances.fill(64);
+    for (char digit = '0'; digit <= '9'; ++digit)
+        advances[static_cast<unsigned char>(digit)] = 100;
+    advances['.'] = 40;
+    advances['-'] = 50;
+    advances['W'] = 230;
+    return advances;
+}
+
+std::uint32_t estimate(const std::string& text) {
+    static const auto advances = testAdvances();
+    std::uint32_t sum = 0;
+    for (const char byte : text)
+        sum += advances[static_cast<unsigned char>(byte)];
+    return sum;
+}
+
+// The kept texts are the widest by estimate that the column holds now, widest first.
+void expectWidestKept(const framework::detail::ListboxModel& model, std::int32_t column) {
+    std::multimap<std::uint32_t, std::string, std::greater<>> held;
+    std::set<std::string> distinct;
+    for (std::int32_t row = 0; row < model.RowCount(); ++row)
+        if (const std::string& cell = model.Cell(row, column); !cell.empty()) {
+            held.emplace(estimate(cell), cell);
+            distinct.insert(cell);
+        }
+    const std::vector<std::string> kept = model.WidestCellTexts(column);
+    ASSERT_EQ(kept.size(), std::min(distinct.size(), framework::detail::WidestTexts::kKept));
+    if (kept.empty())
+        return;
+    EXPECT_EQ(estimate(kept.front()), held.begin()->first);
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        EXPECT_TRUE(distinct.count(kept[i])) << kept[i] << " is no longer in the column";
+        if (i > 0) {
+            EXPECT_GE(estimate(kept[i - 1]), estimate(kept[i]));
+        }
+    }
+    for (const auto& [width, cell] : held) {
+        if (std::find(kept.begin(), kept.end(), cell) == kept.end()) {
+            EXPECT_LE(width, estimate(kept.back())) << cell << " is wider than a kept text";
+        }
+    }
+}
+
+std::string randomText(std::mt19937& random) {
+    static const std::string alphabet = "0123456789.-Wx";
+    std::string text(std::uniform_int_distribution<std::size_t>(0, 9)(random), ' ');
+    for (char& c : text)
+        c = alphabet[std::uniform_int_distribution<std::size_t>(0, alphabet.size() - 1)(random)];
+    return text;
+}
+
+TEST(WidestTexts, AreTheWidestTheColumnHoldsAsRowsAreAddedAndCellsReplaced) {
+    std::mt19937 random(5);
+    framework::detail::ListboxModel model;
+    model.SetColumns(3);
+    model.SetByteAdvances(testAdvances());
+    for (int round = 0; round < 4; ++round) {
+        std::vector<std::vector<std::string>> rows(200);
+        for (auto& cells : rows)
+            for (int column = 0; column < 3; ++column)
+                cells.push_back(randomText(random));
+        model.AddRows(std::move(rows));
+        model.AddRow(randomText(random));
+        for (int change = 0; change < 300; ++change) {
+            const auto row =
+                std::uniform_int_distribution<std::int32_t>(0, model.RowCount() - 1)(random);
+            const auto column = std::uniform_int_distribution<std::int32_t>(0, 2)(random);
+            model.SetCell(row, column, randomText(random));
+            if (change % 50 == 0)
+                for (std::int32_t c = 0; c < 3; ++c)
+                    expectWidestKept(model, c);
+        }
+    }
+    model.SetColumns(2);
+    expectWidestKept(model, 1);
+    model.RemoveAllRows();
+    EXPECT_TRUE(model.WidestCellTexts(0).empty());
+}
+
+} // namespace
+} // namespace tolvex_test

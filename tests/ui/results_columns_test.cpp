@@ -1,0 +1,214 @@
+// The results table's columns as a user reads them: after each analysis the distances show in
+// full and the columns fit the visible area; an empty column takes no more than its heading; a
+// squeezed cell shows its text as a tooltip; widening a column by hand, or moving through the
+// rows by keyboard, leaves every column within reach.
+
+#include "framework/button_controls.h"
+#include "framework/listbox.h"
+#include "framework/text_controls.h"
+#include "runtime/random.h"
+#include "support.h"
+
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QScrollBar>
+#include <QStyleOptionViewItem>
+#include <QTableView>
+#include <QTest>
+#include <QToolTip>
+#include <numeric>
+
+namespace tolvex_test {
+namespace {
+
+class ResultsColumns : public MainWindowTest {
+  protected:
+    framework::Listbox& Table() { return Named<framework::Listbox>("OutBox"); }
+    QTableView& View() { return Table().View(); }
+    QHeaderView& Header() { return *View().horizontalHeader(); }
+    int VisibleWidth() { return View().viewport()->width(); }
+
+    void OpenFireYears() {
+        Named<framework::CheckBox>("IntegerBox").SetValue(true);
+        Open(std::string(TOLVEX_SOURCE_DIR) + "/examples/fire_years.txt");
+    }
+    void ClickAndSettle(const char* button) {
+        Click(Named<framework::PushButton>(button));
+        HandlePendingEvents();
+    }
+    void Type(const char* field, const char* text) {
+        Named<framework::EditField>(field).SetText(text);
+    }
+
+    std::vector<int> Widths() {
+        std::vector<int> widths;
+        for (std::int32_t column = 0; column < Table().ColumnCount(); ++column)
+            widths.push_back(Table().ColumnWidth(column));
+        return widths;
+    }
+    int TotalWidth() {
+        const std::vector<int> widths = Widths();
+        return std::accumulate(widths.begin(), widths.end(), 0);
+    }
+
+    // What the view's own delegate asks for the cell, its grid line included: measured row by
+    // row, as the list must not.
+    int CellWidth(int row, int column) {
+        QStyleOptionViewItem option;
+        option.initFrom(&View());
+        option.widget = &View();
+        option.font = View().font();
+        option.fontMetrics = View().fontMetrics();
+        const QModelIndex index = View().model()->index(row, column);
+        return View().itemDelegate()->sizeHint(option, index).width() + 1;
+    }
+    int WidestCellWidth(int column) {
+        int widest = 0;
+        for (int row = 0; row < View().model()->rowCount(); ++row)
+            widest = std::max(widest, CellWidth(row, column));
+        return widest;
+    }
+
+    // Every column's need is what its widest text or its heading asks for; the keys show in
+    // full; together the columns fill the visible area, the scroll bar apart, and no more.
+    void ExpectReadableLayout() {
+        ASSERT_GT(View().model()->rowCount(), 0);
+        for (int column = 0; column < Table().ColumnCount(); ++column)
+            EXPECT_EQ(Table().ColumnWidthNeeded(column),
+                      std::max({WidestCellWidth(column), Header().sectionSizeHint(column),
+                                Header().minimumSectionSize()}))
+                << "column " << column;
+        EXPECT_GE(Table().ColumnWidth(0), Table().ColumnWidthNeeded(0));
+        EXPECT_TRUE(View().verticalScrollBar()->isVisible());
+        EXPECT_EQ(TotalWidth(), VisibleWidth());
+        EXPECT_EQ(View().horizontalScrollBar()->maximum(), 0) << "nothing lies out of view";
+    }
+
+    // A real drag of the column's right edge in the heading.
+    void DragRightEdge(int column, int by) {
+        QWidget* headings = Header().viewport();
+        const int edge =
+            Header().sectionViewportPosition(column) + Header().sectionSize(column) - 1;
+        const int y = Header().height() / 2;
+        QTest::mousePress(headings, Qt::LeftButton, {}, QPoint(edge, y));
+        QTest::mouseMove(headings, QPoint(edge + by / 2, y));
+        QTest::mouseMove(headings, QPoint(edge + by, y));
+        QTest::mouseRelease(headings, Qt::LeftButton, {}, QPoint(edge + by, y));
+        HandlePendingEvents();
+    }
+
+    // The tooltip a user gets when the pointer rests on the cell.
+    QString TooltipAt(int row, int column) {
+        QToolTip::hideText();
+        EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+        const QPoint centre = View().visualRect(View().model()->index(row, column)).center();
+        QHelpEvent help(QEvent::ToolTip, centre, View().viewport()->mapToGlobal(centre));
+        QCoreApplication::sendEvent(View().viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    }
+};
+
+// The fire example as integer data at step 1: distances 0 to 150, then the envelope, then the
+// smoothed frequencies of its three records on positions 10 to 300.
+TEST_F(ResultsColumns, FollowEachAnalysisSoTheKeysShowInFullAndTheColumnsFitTheView) {
+    runtime::SeedRnd(11);
+    OpenFireYears();
+    ClickAndSettle("K12");
+    {
+        SCOPED_TRACE("K function");
+        ASSERT_EQ(Table().Cell(150, 0), "150");
+        ExpectReadableLayout();
+    }
+    Named<framework::CheckBox>("Record1Box").SetValue(true);
+    Type("nsimbox", "20");
+    ClickAndSettle("EnvK12");
+    {
+        SCOPED_TRACE("simulation envelope");
+        ASSERT_FALSE(Table().Cell(150, 4).empty());
+        ExpectReadableLayout();
+    }
+    Type("WinBox", "150");
+    Type("IntBox", "10");
+    ClickAndSettle("smoother");
+    {
+        SCOPED_TRACE("smoother");
+        ASSERT_EQ(Table().ColumnCount(), 4);
+        ASSERT_EQ(Table().Cell(29, 0), "300");
+        ExpectReadableLayout();
+    }
+}
+
+// The envelope columns are empty until a simulation run: the values take the room.
+TEST_F(ResultsColumns, EmptyColumnsTakeNoMoreThanTheirHeadings) {
+    OpenFireYears();
+    ClickAndSettle("K12");
+    for (int column : {3, 4}) {
+        EXPECT_LE(Table().ColumnWidth(column), Table().ColumnWidthNeeded(column)) << column;
+        EXPECT_LE(Table().ColumnWidth(column), Table().ColumnWidth(1)) << column;
+    }
+}
+
+TEST_F(ResultsColumns, ASqueezedCellShowsItsFullTextAsATooltip) {
+    OpenFireYears();
+    ClickAndSettle("K12");
+    ASSERT_LT(Table().ColumnWidth(1), Table().ColumnWidthNeeded(1)) << "Khat is squeezed";
+    EXPECT_EQ(TooltipAt(10, 1).toStdString(), Table().Cell(10, 1));
+    EXPECT_EQ(TooltipAt(10, 0), QString()) << "the distance shows in full";
+}
+
+// The others make room for a widened column, down to a few characters each, and get their room
+// back when it narrows again.
+TEST_F(ResultsColumns, AColumnWidenedByHandLeavesEveryColumnInView) {
+    runtime::SeedRnd(12);
+    OpenFireYears();
+    ClickAndSettle("K12");
+    Named<framework::CheckBox>("Record1Box").SetValue(true);
+    Type("nsimbox", "20");
+    ClickAndSettle("EnvK12");
+    const std::vector<int> before = Widths();
+    DragRightEdge(1, 250);
+    const std::vector<int> widened = Widths();
+    EXPECT_GT(widened[1], before[1] + 30);
+    EXPECT_EQ(widened[0], before[0]) << "the keys keep their room";
+    for (int column = 2; column < 5; ++column)
+        EXPECT_GE(widened[column], Header().minimumSectionSize()) << column;
+    EXPECT_LE(TotalWidth(), VisibleWidth());
+    EXPECT_EQ(View().horizontalScrollBar()->maximum(), 0);
+    DragRightEdge(1, -200);
+    EXPECT_LT(Widths()[1], widened[1]);
+    EXPECT_GT(Widths()[2], widened[2]) << "the room goes back";
+    EXPECT_EQ(TotalWidth(), VisibleWidth());
+}
+
+// Columns too many to fit scroll sideways; moving through the rows by keyboard never does, so
+// the distances stay in view.
+TEST_F(ResultsColumns, KeyboardNeverScrollsTheKeyColumnAway) {
+    std::vector<std::vector<std::string>> rows;
+    for (int row = 0; row < 60; ++row) {
+        rows.push_back({std::to_string(row)});
+        for (int column = 1; column < 16; ++column)
+            rows.back().push_back("0.123456789012345");
+    }
+    Table().SetColumnCount(16);
+    Table().AddRows(std::move(rows));
+    HandlePendingEvents();
+    ASSERT_GT(View().horizontalScrollBar()->maximum(), 0) << "the last columns are reachable";
+    View().setFocus();
+    QTest::keyClick(&View(), Qt::Key_Down);
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {{Qt::Key_End, Qt::ControlModifier},
+                                                              {Qt::Key_End, Qt::NoModifier},
+                                                              {Qt::Key_Right, Qt::NoModifier},
+                                                              {Qt::Key_PageUp, Qt::NoModifier},
+                                                              {Qt::Key_Home, Qt::ControlModifier}};
+    for (const auto& [key, modifiers] : keys) {
+        for (int press = 0; press < 20; ++press)
+            QTest::keyClick(&View(), key, modifiers);
+        HandlePendingEvents();
+        EXPECT_EQ(View().horizontalScrollBar()->value(), 0)
+            << QKeySequence(key | modifiers).toString().toStdString();
+        EXPECT_EQ(View().columnViewportPosition(0), 0);
+    }
+}
+
+} // namespace
+} // namespace tolvex_test
