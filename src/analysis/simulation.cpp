@@ -68,10 +68,16 @@ std::optional<std::string> settingsRefusal(const AnalysisState& state,
 std::optional<std::string> memoryRefusal(const AnalysisState& state,
                                          const SimulationRequest& request) {
     const std::int32_t nsim = SimulationCount(request.nsimText);
-    const SimulationPlan plan = PlanSimulations(state, request.model, nsim,
-                                                request.randomization.shuffle, WorkerCount(nsim));
+    const bool shuffle = request.randomization.shuffle;
+    const SimulationPlan plan =
+        PlanSimulations(state, request.model, nsim, shuffle, WorkerCount(nsim));
     if (plan.workers > 0)
         return std::nullopt;
+    // Shuffled placement needs a pool of every position of the record, whatever else is asked.
+    if (shuffle && PlanSimulations(state, request.model, nsim, false, 1).workers > 0)
+        return MemoryRefusal(plan.bytes,
+                             "Shuffled placement over a record length of " + Str(state.alen),
+                             "choose another randomization method");
     return MemoryRefusal(plan.bytes, Str(double(nsim)) + " simulations",
                          "choose fewer simulations or a larger step size");
 }

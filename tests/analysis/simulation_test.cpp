@@ -54,6 +54,19 @@ TEST(SimulationRefusal, EachConditionWithItsSentenceInTheOrderAUserMeetsThem) {
     crowded.n(1) = 20; // 21 events on 20 positions
     AnalysisState shortIntensity = two;
     shortIntensity.I_val.Redim(10);
+    // What the memory plan reads: records, their events, the record length and the classes.
+    const auto shape = [](std::int32_t records, std::int32_t alen, std::int32_t classes) {
+        AnalysisState state;
+        state.Gn = records - 1;
+        state.n.Redim(state.Gn);
+        for (std::int32_t r = 0; r < records; ++r)
+            state.n(r) = 1;
+        state.alen = alen;
+        state.nh = classes;
+        return state;
+    };
+    const AnalysisState wide = shape(2000, 4000000, 100000);
+    const AnalysisState longPeriod = shape(2, 2000000000, 1000);
 
     const auto change = [](auto edit) {
         SimulationRequest request = acceptedRequest();
@@ -131,6 +144,14 @@ TEST(SimulationRefusal, EachConditionWithItsSentenceInTheOrderAUserMeetsThem) {
          "file again."},
         {"intensity not in use", shortIntensity,
          change([](auto& r) { r.randomization.random = true; }), nullptr},
+        {"beyond the memory budget", wide, change([](auto& r) { r.nsimText = "1000"; }),
+         "1000 simulations would need 2435 MB of memory (at most 2048 MB); choose fewer "
+         "simulations or a larger step size."},
+        {"shuffle of a long record", longPeriod,
+         change([](auto& r) { r.randomization.shuffle = true; }),
+         "Shuffled placement over a record length of 2000000000 would need 7632 MB of memory (at "
+         "most 2048 MB); choose another randomization method."},
+        {"circular shift of a long record", longPeriod, acceptedRequest(), nullptr},
     };
     for (const auto& c : cases) {
         const auto refusal = analysis::SimulationRefusal(c.state, c.request);

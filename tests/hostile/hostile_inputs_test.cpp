@@ -258,6 +258,14 @@ TEST(HostileInputs, EndInOneSentenceOrSucceedWithinTheirMemory) {
          true,
          {"1000000\t2003995.99198999\t1997.99599499453\t\t"},
          300},
+        {"an intensity file that is a FIFO",
+         [](const fs::path& d) { ASSERT_EQ(mkfifo((d / "fifo.txt").c_str(), 0600), 0); },
+         kFireTable + "click Random_Box\nclick IntensityBox\n",
+         "choose {dir}/fifo.txt\nclick Intensity_button",
+         "Could not read the file \"fifo.txt\".",
+         true,
+         {},
+         150},
         {"intensity weights whose sum overflows",
          [](const fs::path& d) {
              std::string weights = "year\tweight\n";
