@@ -1,6 +1,7 @@
 // The results table with 100,000 rows of 11 columns: filling it a row, then its cells at a time
 // or all rows in one step, with the view attached, and copying it all as "Copy" does; and a
-// million rows of a fine K table shown with its columns fitted to their widest texts.
+// million rows of a fine K table shown with its columns fitted to their widest texts; and a
+// smoother table of thousands of record columns.
 
 #include "framework/listbox.h"
 
@@ -91,6 +92,28 @@ void BM_ShowAMillionKRows(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kMillion);
 }
 BENCHMARK(BM_ShowAMillionKRows)->Unit(benchmark::kMillisecond);
+
+// A smoother table of many records replaced as the window replaces it (ui::ReplaceTable): its
+// columns, a heading each, then its rows; the columns are fitted once, however many headings.
+void BM_ReplaceATableOfThreeThousandColumns(benchmark::State& state) {
+    constexpr int kWide = 3001, kWideRows = 1000;
+    auto& table = bench_support::OffscreenMainWindow().ControlByName<framework::Listbox>("OutBox");
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<std::vector<std::string>> rows(kWideRows);
+        for (int row = 0; row < kWideRows; ++row)
+            rows[row].assign(kWide, runtime::Str(row * 0.0123456789));
+        state.ResumeTiming();
+        table.DeleteAllRows();
+        table.SetColumnCount(kWide);
+        for (int column = 0; column < kWide; ++column)
+            table.SetHeading(column, "Site " + std::to_string(column));
+        table.AddRows(std::move(rows));
+        QCoreApplication::processEvents(); // the view learns of the rows and fits the columns
+    }
+    state.SetItemsProcessed(state.iterations() * kWide * kWideRows);
+}
+BENCHMARK(BM_ReplaceATableOfThreeThousandColumns)->Unit(benchmark::kMillisecond);
 
 void BM_CopyTable(benchmark::State& state) {
     ui::Window1& window = bench_support::OffscreenMainWindow();

@@ -10,6 +10,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QMetaObject>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionViewItem>
@@ -103,7 +104,7 @@ detail::ByteAdvances byteAdvances(const QFont& font) {
 
 Listbox::Listbox()
     : RectControl("Listbox", new detail::ListView(
-                                 *this, [this] { AtEventBoundary([this] { layoutColumns(); }); })) {
+                                 *this, [this] { AtEventBoundary([this] { fitColumns(); }); })) {
     QTableView& view = View();
     model_ = new detail::ListboxModel;
     model_->setParent(&view);
@@ -262,15 +263,35 @@ void Listbox::ApplyFont(const QFont& font) {
     layoutColumns();
 }
 
-// Widths chosen by hand belong to the contents they were chosen for.
+// Widths chosen by hand belong to the contents they were chosen for. A table replaced heading by
+// heading and row by row is laid out once, at the next turn of the event loop, as its rows reach
+// the view then too.
 void Listbox::contentsChanged() {
     chosenWidths_.clear();
-    layoutColumns();
+    if (layoutScheduled_)
+        return;
+    layoutScheduled_ = true;
+    QMetaObject::invokeMethod(
+        &View(),
+        [this] {
+            // The rows waiting for the view go with the rest: their own notice finds this layout
+            // scheduled and asks for none.
+            AtEventBoundary([this] { model_->Publish(); });
+            layoutScheduled_ = false;
+            AtEventBoundary([this] { layoutColumns(); });
+        },
+        Qt::QueuedConnection);
+}
+
+// Measures the columns afresh: their texts, the font or the look may have changed.
+void Listbox::layoutColumns() {
+    measured_.clear();
+    fitColumns();
 }
 
 // Columns that are not resizable share the width equally. Every section the header resizes
 // meanwhile is the list's doing, not the user's.
-void Listbox::layoutColumns() {
+void Listbox::fitColumns() {
     if (!model_ || applyingWidths_)
         return; // the view is resized while the list is made
     QHeaderView& header = *View().horizontalHeader();
@@ -282,8 +303,12 @@ void Listbox::layoutColumns() {
         header.setSectionResizeMode(QHeaderView::Interactive);
         const std::vector<int> widths =
             detail::FitColumns(columnDemands(), visibleWidth(), readableWidth());
+        // A header that repaints recomputes every section's place after each resize: with many
+        // columns, it repaints once at the end instead.
+        header.setUpdatesEnabled(false);
         for (std::size_t column = 0; column < widths.size(); ++column)
             header.resizeSection(static_cast<int>(column), widths[column]);
+        header.setUpdatesEnabled(true);
     }
     applyingWidths_ = false;
 }
@@ -296,18 +321,23 @@ void Listbox::chooseWidth(int column, int width) {
                                              visibleWidth(), readableWidth());
     chosenWidths_.resize(static_cast<std::size_t>(ColumnCount()));
     chosenWidths_[static_cast<std::size_t>(column)] = widest ? std::min(width, *widest) : width;
-    layoutColumns();
+    fitColumns();
 }
 
+// Measuring the widest texts lays out text: a list of many columns measures them once for all
+// the fits that follow until its contents change (a resize, a width chosen by hand).
 std::vector<detail::ColumnDemand> Listbox::columnDemands() const {
-    std::vector<detail::ColumnDemand> demands(static_cast<std::size_t>(ColumnCount()));
-    for (std::size_t column = 0; column < demands.size(); ++column) {
-        const auto index = static_cast<std::int32_t>(column);
-        demands[column].needed = ColumnWidthNeeded(index);
-        demands[column].holdsText = !model_->WidestCellTexts(index).empty();
-        if (column < chosenWidths_.size())
-            demands[column].chosen = chosenWidths_[column];
+    if (measured_.size() != static_cast<std::size_t>(ColumnCount())) {
+        measured_.resize(static_cast<std::size_t>(ColumnCount()));
+        for (std::size_t column = 0; column < measured_.size(); ++column) {
+            const auto index = static_cast<std::int32_t>(column);
+            measured_[column].needed = ColumnWidthNeeded(index);
+            measured_[column].holdsText = !model_->WidestCellTexts(index).empty();
+        }
     }
+    std::vector<detail::ColumnDemand> demands = measured_;
+    for (std::size_t column = 0; column < chosenWidths_.size() && column < demands.size(); ++column)
+        demands[column].chosen = chosenWidths_[column];
     return demands;
 }
 

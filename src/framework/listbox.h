@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/column_fit.h"
 #include "framework/control.h"
 
 #include <cstdint>
@@ -15,7 +16,6 @@ namespace framework {
 namespace detail {
 class ListboxModel;
 class ListView;
-struct ColumnDemand;
 } // namespace detail
 
 // A list of text rows in columns (rows and columns count from 0), with an optional heading
@@ -74,6 +74,7 @@ class Listbox : public RectControl {
     void checkColumn(std::int32_t column) const;
     void contentsChanged();
     void layoutColumns();
+    void fitColumns();
     void chooseWidth(int column, int width);
     std::vector<detail::ColumnDemand> columnDemands() const;
     int headingWidthNeeded(int column) const;
@@ -83,8 +84,10 @@ class Listbox : public RectControl {
     void applyScrollbars();
 
     detail::ListboxModel* model_ = nullptr;
-    std::vector<std::optional<int>> chosenWidths_; // by the user, until the contents change
+    std::vector<std::optional<int>> chosenWidths_;       // by the user, until the contents change
+    mutable std::vector<detail::ColumnDemand> measured_; // until the contents or the look change
     bool applyingWidths_ = false;
+    bool layoutScheduled_ = false;
     std::vector<std::int32_t> sortDirections_;
     std::int32_t defaultRowHeight_ = -1;
     bool columnsResizable_ = false;
