@@ -4,7 +4,6 @@
 // it was.
 #include "analysis/data_file.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -29,10 +28,7 @@ void checkLoad(const analysis::AnalysisState& state, const analysis::ReadDataRes
     require(state.Gn >= -1);
     require(state.n.Ubound() == state.Gn);
     require(state.X.Ubound1() == state.Gn && state.Xsim.Ubound1() == state.Gn);
-    std::int32_t mostEvents = 0;
-    for (std::int32_t i = 0; i <= state.Gn; ++i)
-        mostEvents = std::max(mostEvents, state.n(i) + 1);
-    require(state.X.Ubound2() == analysis::EventUpperBound(mostEvents));
+    require(state.X.Ubound2() == analysis::EventUpperBound(analysis::LongestRecord(state)));
     require(state.Xsim.Ubound2() == state.X.Ubound2());
     require(state.Name.Ubound() >= state.Gn && state.Name.Ubound() >= analysis::kNameUpperBound);
     require(state.alen >= 0);

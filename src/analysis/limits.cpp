@@ -20,11 +20,11 @@ constexpr double kMegabyte = double(1 << 20);
 constexpr double kRowBytes = 48;
 constexpr double kCellBytes = 32 + 48;
 
-// The reading of a data file holds at once: its parsed events, the new event table and its
-// simulation twin, and two lines of the file.
-constexpr double kMostLoadBytes =
-    double(kMostEventValues) * (sizeof(double) * 2 + sizeof(double) * 2) +
-    2 * double(kMostFileBytes) + double(kMostRecords) * 256;
+// The reading of a data file holds at once: the new event table and its simulation twin, the
+// parsed events (in arrays that may have grown to twice their size), two lines of the file, and
+// per record its name, its counts and its log row.
+constexpr double kMostLoadBytes = double(kMostEventValues) * (2 + 2) * sizeof(double) +
+                                  2 * double(kMostFileBytes) + double(kMostRecords) * 256;
 static_assert(kMostLoadBytes <= kMemoryBudget, "a load within the limits fits the memory budget");
 // An intensity file becomes one running sum per unit.
 static_assert(double(kMostIntensityUnits) * sizeof(double) + 2 * double(kMostFileBytes) <=
@@ -36,13 +36,6 @@ std::int64_t eventsOf(const AnalysisState& state, std::int32_t lastRecord) {
     for (std::int32_t i = 0; i <= lastRecord; ++i)
         events += std::int64_t(state.n(i)) + 1;
     return events;
-}
-
-std::int32_t longestRecord(const AnalysisState& state) {
-    std::int32_t longest = 0;
-    for (std::int32_t i = 0; i <= state.Gn; ++i)
-        longest = std::max(longest, state.n(i) + 1);
-    return longest;
 }
 
 // The records and events that a model's kernel takes.
@@ -119,6 +112,7 @@ KRunPlan PlanKRun(const AnalysisState& state, std::int32_t classes, std::int32_t
     const KernelInput input = kernelInput(state, model);
     const double grid = ArrayBytes<double>(2.0 * (classes + 1.0)) +
                         ArrayBytes<double>((state.Gn + 1.0) * (classes + 1.0));
+    // The rows: t, Khat and Lhat as numbers, then as text.
     const double table = ArrayBytes<double>(4.0 * classes) + TextTableBytes(classes, 3);
     KRunPlan plan;
     plan.bytes = grid + table;
@@ -147,10 +141,12 @@ SimulationPlan PlanSimulations(const AnalysisState& state, std::int32_t model, s
                                bool shuffle, std::int32_t mostWorkers) {
     const KernelInput input = kernelInput(state, model);
     const double classes = state.nh;
+    // The sort takes one class's values aside at a time.
     const double shared = ArrayBytes<double>((nsim + 1.0) * (classes + 1.0)) +
+                          ArrayBytes<double>(nsim) +
                           ArrayBytes<double>((state.Gn + 1.0) * (classes + 1.0)) +
                           ArrayBytes<double>(2.0 * classes) + TextTableBytes(classes, 2);
-    const double positions = ArrayBytes<double>((state.Gn + 1.0) * longestRecord(state));
+    const double positions = ArrayBytes<double>((state.Gn + 1.0) * LongestRecord(state));
     const double pool = shuffle ? ArrayBytes<std::int32_t>(state.alen) : 0.0;
     const auto perWorker = [&](std::size_t entries) {
         return positions + pool + ArrayBytes<double>(classes + 1.0) +
@@ -186,7 +182,7 @@ SmootherPlan PlanSmoother(const AnalysisState& state, std::int64_t rows, std::in
     plan.bytes = ArrayBytes<double>(3.0 * rows) + ArrayBytes<std::int64_t>(2.0 * rows) +
                  ArrayBytes<double>((terms + 1.0) * records) +
                  workers * ArrayBytes<double>(perWindow + records) +
-                 ArrayBytes<double>(longestRecord(state)) +
+                 ArrayBytes<double>(LongestRecord(state)) +
                  ArrayBytes<double>(double(rows) * columns) + TextTableBytes(rows, columns);
     constexpr double kWeightSteps = 16; // two powers, against one product per record
     plan.steps = double(rows) * perWindow * (records + (sharedWeights ? 1.0 : kWeightSteps));

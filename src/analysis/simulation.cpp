@@ -94,13 +94,6 @@ void estimate(const AnalysisState& state, std::int32_t model, const Array2<doubl
         OneSidedK(view, state.alen, GridOf(state), model, scratch, ka, simkRow);
 }
 
-std::int32_t longestRecord(const AnalysisState& state) {
-    std::int32_t mostEvents = 0;
-    for (std::int32_t r = 0; r <= state.Gn; ++r)
-        mostEvents = std::max(mostEvents, state.n(r) + 1);
-    return mostEvents;
-}
-
 // What one thread keeps between its simulations: positions, the position pool of shuffled
 // placement (only when shuffle runs), the kernel's scratch and, one-sided, the class counts.
 struct Worker {
@@ -113,7 +106,7 @@ struct Worker {
 std::unique_ptr<Worker> makeWorker(const AnalysisState& state, const SimulationRun& run,
                                    std::size_t tableEntries) {
     auto worker = std::make_unique<Worker>();
-    worker->Xsim.Redim(state.Gn, longestRecord(state) - 1);
+    worker->Xsim.Redim(state.Gn, LongestRecord(state) - 1);
     if (run.randomization.shuffle)
         worker->pool.Redim(state.alen - 1);
     worker->scratch.LimitTable(tableEntries);

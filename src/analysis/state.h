@@ -42,6 +42,9 @@ struct AnalysisState {
     bool direction = false;   // startyear < endyear
 };
 
+// The events of the longest of the loaded records; 0 when none holds any.
+std::int32_t LongestRecord(const AnalysisState& state);
+
 // The event index bound of X and Xsim when the longest record holds mostEvents events: the rows
 // hold every event, and at least one slot.
 inline std::int32_t EventUpperBound(std::int32_t mostEvents) {

@@ -15,16 +15,29 @@ constexpr std::int64_t kRowsPerChunk = 2048;
 
 using Rows = std::vector<std::vector<std::string>>;
 
-void formatRows(const runtime::Array2<double>& cells, std::int64_t first, std::int64_t end,
+// The texts of rows first to end - 1, each cell the text of number(row, column).
+template <typename Number>
+void formatRows(std::int64_t first, std::int64_t end, std::size_t columnCount, const Number& number,
                 Rows& rows) {
-    const auto columnCount = static_cast<std::size_t>(cells.Ubound2() + 1);
     for (std::int64_t r = first; r < end; ++r) {
-        const double* numbers = cells.row(static_cast<std::int32_t>(r));
         std::vector<std::string>& texts = rows[static_cast<std::size_t>(r)];
         texts.reserve(columnCount);
         for (std::size_t c = 0; c < columnCount; ++c)
-            texts.push_back(runtime::Str(numbers[c]));
+            texts.push_back(runtime::Str(number(r, c)));
     }
+}
+
+template <typename Number>
+Rows cellTexts(std::int64_t rowCount, std::size_t columnCount, const Number& number) {
+    Rows rows(static_cast<std::size_t>(rowCount));
+    const std::int64_t chunkCount = (rowCount + kRowsPerChunk - 1) / kRowsPerChunk;
+    // Each chunk writes its own rows only.
+    analysis::RunChunks(
+        chunkCount, analysis::WorkerCount(chunkCount), [&](std::int64_t chunk, std::int32_t) {
+            const std::int64_t first = chunk * kRowsPerChunk;
+            formatRows(first, std::min(first + kRowsPerChunk, rowCount), columnCount, number, rows);
+        });
+    return rows;
 }
 
 } // namespace
@@ -35,16 +48,17 @@ const std::vector<std::string>& KTableHeadings() {
 }
 
 Rows CellTexts(const runtime::Array2<double>& cells) {
-    const std::int64_t rowCount = std::int64_t(cells.Ubound1()) + 1;
-    Rows rows(static_cast<std::size_t>(rowCount));
-    const std::int64_t chunkCount = (rowCount + kRowsPerChunk - 1) / kRowsPerChunk;
-    // Each chunk writes its own rows only.
-    analysis::RunChunks(
-        chunkCount, analysis::WorkerCount(chunkCount), [&](std::int64_t chunk, std::int32_t) {
-            const std::int64_t first = chunk * kRowsPerChunk;
-            formatRows(cells, first, std::min(first + kRowsPerChunk, rowCount), rows);
-        });
-    return rows;
+    return cellTexts(std::int64_t(cells.Ubound1()) + 1, std::size_t(cells.Ubound2()) + 1,
+                     [&cells](std::int64_t r, std::size_t c) {
+                         return cells.row(static_cast<std::int32_t>(r))[c];
+                     });
+}
+
+Rows CellTexts(const analysis::KTable& table) {
+    return cellTexts(std::int64_t(table.size()), 3, [&table](std::int64_t r, std::size_t c) {
+        const analysis::KRow& row = table[static_cast<std::size_t>(r)];
+        return c == 0 ? row.t : c == 1 ? row.Khat : row.Lhat;
+    });
 }
 
 void ReplaceTable(framework::Listbox& table, const std::vector<std::string>& headings, Rows rows) {

@@ -19,25 +19,9 @@ analysis::KOptions readKOptions(const Window1& window) {
             Checked(window, "IntegerBox"), SelectedModel(window)};
 }
 
-using TableTexts = std::vector<std::vector<std::string>>;
-
-// The rows of the K table as its cells show them, in columns 0 to 2; the envelope columns stay
-// empty until a simulation run fills them. Formatted on every core, as a fine step makes up to a
-// million rows.
-TableTexts kTableTexts(const analysis::KTable& rows) {
-    runtime::Array2<double> cells(static_cast<std::int32_t>(rows.size()) - 1, 2);
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        double* cell = cells.row(static_cast<std::int32_t>(r));
-        cell[0] = rows[r].t;
-        cell[1] = rows[r].Khat;
-        cell[2] = rows[r].Lhat;
-    }
-    return CellTexts(cells);
-}
-
 // Replaces the table with the five headings and one row per distance class.
 void writeKTable(const Window1& window, const analysis::KTable& rows) {
-    ReplaceTable(ResultsTable(window), KTableHeadings(), kTableTexts(rows));
+    ReplaceTable(ResultsTable(window), KTableHeadings(), CellTexts(rows));
 }
 
 } // namespace
@@ -57,7 +41,7 @@ void Window1::K12_Action() {
         }
         analysis::KGrid grid = analysis::MakeGrid(*this, readKOptions(*this));
         const analysis::KTable rows = analysis::EstimateK(*this, grid, model);
-        TableTexts texts = analysis::IsBivariate(model) ? kTableTexts(rows) : TableTexts();
+        auto texts = CellTexts(rows);
         analysis::SwapGrid(*this, grid);
         auto& table = ResultsTable(*this);
         kTableModel_.reset();
