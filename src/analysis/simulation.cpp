@@ -56,7 +56,8 @@ std::optional<std::string> settingsRefusal(const AnalysisState& state,
         return "Number of simulations must be a whole number of at least 1.";
     const auto ci = runtime::ParseNumber(request.ciText);
     if (!ci || *ci < 0.0)
-        return "Confidence envelope must be a number from 0 to 100.";
+        return "Confidence envelope must be a number of at least 0 (a value above 100 counts as "
+               "100).";
     if (*nsim * double(state.nh) > kMostSimulatedValues)
         return Str(*nsim) + " simulations of " + Str(state.nh) +
                " distance classes make too many values to hold (at most 100000000); choose "

@@ -126,6 +126,11 @@ TEST(Limits, ASmootherRunOfMoreThanAboutAMinuteIsRefused) {
               "270000000000 steps of work (at most 150000000000, about a minute); choose a "
               "smaller window or a larger step size.");
     EXPECT_EQ(analysis::CheckSmootherInput(state, "100000", "1"), std::nullopt);
+    // A window that is no whole number of steps still holds a whole number of terms.
+    EXPECT_EQ(analysis::CheckSmootherInput(state, "167000.7", "0.7"),
+              "Smoothed frequencies: a window of 167000.7 at a step size of 0.7 would take "
+              "1840418445294 steps of work (at most 150000000000, about a minute); choose a "
+              "smaller window or a larger step size.");
 }
 
 } // namespace

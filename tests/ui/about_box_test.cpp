@@ -4,6 +4,7 @@
 #include "framework/application.h"
 #include "framework/clipboard.h"
 #include "framework/menu.h"
+#include "framework/menu_dispatch.h"
 #include "support.h"
 #include "ui/about_box.h"
 #include "ui/about_pictures.h"

@@ -2,7 +2,7 @@
 
 #include "framework/clipboard.h"
 #include "framework/listbox.h"
-#include "framework/menu.h"
+#include "framework/menu_dispatch.h"
 #include "support.h"
 
 #include <QItemSelectionModel>

@@ -5,7 +5,7 @@
 #include "framework/button_controls.h"
 #include "framework/event_loop.h"
 #include "framework/listbox.h"
-#include "framework/menu.h"
+#include "framework/menu_dispatch.h"
 #include "framework/picture_controls.h"
 #include "framework/text_controls.h"
 #include "support.h"

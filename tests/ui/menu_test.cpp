@@ -4,6 +4,7 @@
 #include "framework/clipboard.h"
 #include "framework/event_loop.h"
 #include "framework/listbox.h"
+#include "framework/menu_dispatch.h"
 #include "framework/text_controls.h"
 #include "support.h"
 #include "ui/application_object.h"

@@ -3,7 +3,7 @@
 
 #include "framework/button_controls.h"
 #include "framework/event_loop.h"
-#include "framework/menu.h"
+#include "framework/menu_dispatch.h"
 #include "framework/text_controls.h"
 #include "runtime/background.h"
 #include "support.h"

@@ -292,7 +292,7 @@ TEST_F(SimulationRefusals, EachRefusalChangesNothingAndShowsNoProgressWindow) {
         {"count in words", [this] { Options("many"); },
          "Number of simulations must be a whole number of at least 1."},
         {"negative confidence", [this] { Options("200", "-5"); },
-         "Confidence envelope must be a number from 0 to 100."},
+         "Confidence envelope must be a number of at least 0 (a value above 100 counts as 100)."},
         {"too many values", [this] { Options("3000000"); },
          "3000000 simulations of 50 distance classes make too many values to hold (at most "
          "100000000); choose fewer simulations."},

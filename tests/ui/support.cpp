@@ -1,6 +1,6 @@
 #include "support.h"
 
-#include "framework/menu.h"
+#include "framework/menu_dispatch.h"
 
 #include <QApplication>
 #include <QMainWindow>
