@@ -1,5 +1,6 @@
 # Installs the program into a fresh prefix and checks its desktop entry: the program it starts is
-# installed, and its icon is a PNG in the hicolor theme, in a folder named after the PNG's size.
+# installed, and its icon is a PNG in the hicolor theme, in a folder named after the PNG's size,
+# and a drawing to scale in the theme's scalable folder.
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
     RESULT_VARIABLE status OUTPUT_QUIET)
@@ -50,3 +51,12 @@ foreach(path ${icons})
         message(FATAL_ERROR "${path} is ${width}x${height}, not ${size}")
     endif()
 endforeach()
+
+set(scalable ${PREFIX}/share/icons/hicolor/scalable/apps/${icon}.svg)
+if(NOT EXISTS ${scalable})
+    message(FATAL_ERROR "Icon=${icon} has no drawing to scale at ${scalable}")
+endif()
+file(READ ${scalable} drawing LIMIT 200)
+if(NOT drawing MATCHES "^<svg [^>]*viewBox=")
+    message(FATAL_ERROR "${scalable} is not an SVG drawing that can be scaled")
+endif()
