@@ -94,16 +94,37 @@ double parseEvent(std::string_view cell, std::int64_t line, std::int32_t column,
     return position;
 }
 
+// The characters of UTF-8 text: every byte but the continuation bytes of a longer character.
+std::size_t characterCount(std::string_view text) {
+    return std::size_t(std::count_if(text.begin(), text.end(), [](char byte) {
+        return (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+    }));
+}
+
+// The names of the records from line 2. A name too long to read in a list is refused: it would
+// only be cut, and a list that lays out a line of millions of characters may not survive it.
+std::vector<std::string> parseNames(const std::string& line, std::int32_t records) {
+    std::vector<std::string> names;
+    names.reserve(std::size_t(records));
+    std::int32_t column = 1;
+    for (const auto name : leadingFields(line, records)) {
+        if (const std::size_t length = characterCount(name); length > kLongestRecordName)
+            throw Refusal{AtLine(2) + ", column " + std::to_string(column) +
+                          ": the record name has " + CountText(double(length)) +
+                          " characters (at most " + CountText(double(kLongestRecordName)) + ")."};
+        names.emplace_back(name);
+        ++column;
+        runtime::RuntimeBackgroundTask();
+    }
+    return names;
+}
+
 ParsedFile parseFile(runtime::TextInputStream& stream) {
     ParsedFile file;
     file.header = parseHeader(stream.ReadLine());
     const std::int32_t records = file.header.Gn + 1;
     const double origin = std::min(file.header.startyear, file.header.endyear);
-    const std::string namesLine = stream.ReadLine();
-    for (const auto name : leadingFields(namesLine, records)) {
-        file.names.emplace_back(name);
-        runtime::RuntimeBackgroundTask();
-    }
+    file.names = parseNames(stream.ReadLine(), records);
     file.events.resize(static_cast<std::size_t>(records));
     std::size_t mostEvents = 0;
     for (std::int64_t line = 3; !stream.Eof(); ++line) {
@@ -135,65 +156,102 @@ std::int32_t eventUpperBound(const ParsedFile& file) {
     return EventUpperBound(static_cast<std::int32_t>(mostEvents));
 }
 
-// Builds every new array before the first property changes, so that running out of memory on
-// the way leaves the state as it was; the commit at the end cannot fail.
-void store(AnalysisState& state, ParsedFile& file, bool integerData) {
+// The names are moved out of the parsed file and each record's events are released once they are
+// in X, so that the file's contents are never held twice.
+LoadedRecords makeRecords(const AnalysisState& state, ParsedFile& file, bool integerData) {
     const Header& header = file.header;
     const std::int32_t eventBound = eventUpperBound(file);
-    Array1<std::int32_t> n(header.Gn);
-    Array2<double> X(header.Gn, eventBound);
-    Array1<std::string> Name = state.Name;
-    if (Name.Ubound() < header.Gn)
-        Name.Redim(header.Gn);
+    LoadedRecords records{header.Gn,
+                          header.startyear,
+                          header.endyear,
+                          recordLength(header, integerData),
+                          Array1<std::int32_t>(header.Gn),
+                          Array2<double>(header.Gn, eventBound),
+                          state.Xsim.Resized(header.Gn, eventBound),
+                          Array1<std::string>(std::max(state.Name.Ubound(), header.Gn))};
     for (std::int32_t i = 0; i <= header.Gn; ++i) {
-        const auto& events = file.events[i];
-        Name(i) = std::move(file.names[i]);
-        n(i) = static_cast<std::int32_t>(events.size()) - 1;
-        std::copy(events.begin(), events.end(), X.row(i));
+        auto& events = file.events[i];
+        records.Name(i) = std::move(file.names[i]);
+        records.n(i) = static_cast<std::int32_t>(events.size()) - 1;
+        std::copy(events.begin(), events.end(), records.X.row(i));
+        std::vector<double>().swap(events);
         runtime::RuntimeBackgroundTask();
     }
-    state.Xsim.Redim(header.Gn, eventBound);
-
-    state.Gn = header.Gn;
-    state.startyear = header.startyear;
-    state.endyear = header.endyear;
-    state.direction = header.startyear < header.endyear;
-    state.alen = recordLength(header, integerData);
-    state.n = std::move(n);
-    state.X = std::move(X);
-    state.Name = std::move(Name);
+    return records;
 }
 
-std::vector<std::string> logRows(const AnalysisState& state) {
-    std::vector<std::string> rows{"Record length = " + Str(state.alen)};
-    for (std::int32_t i = 0; i <= state.Gn; ++i)
-        rows.push_back(state.Name(i) + ": " + Str(state.n(i) + 1) + " events");
+ReadDataResult refused(std::string message) {
+    ReadDataResult result;
+    result.refusal = std::move(message);
+    return result;
+}
+
+std::vector<std::string> logRows(const LoadedRecords& records) {
+    std::vector<std::string> rows;
+    rows.reserve(std::size_t(records.Gn) + 2);
+    rows.push_back("Record length = " + Str(records.alen));
+    for (std::int32_t i = 0; i <= records.Gn; ++i)
+        rows.push_back(records.Name(i) + ": " + Str(records.n(i) + 1) + " events");
     return rows;
 }
 
 } // namespace
 
-ReadDataResult ReadData(AnalysisState& state, runtime::TextInputStream& stream, bool integerData) {
+ReadDataResult PrepareData(const AnalysisState& state, runtime::TextInputStream& stream,
+                           bool integerData) {
     ParsedFile file;
     try {
         file = parseFile(stream);
     } catch (const Refusal& refusal) {
-        return {refusal.message, {}};
+        return refused(refusal.message);
     }
     stream.Close();
-    store(state, file, integerData);
-    return {std::nullopt, logRows(state)};
+    ReadDataResult result;
+    result.records = makeRecords(state, file, integerData);
+    result.logRows = logRows(result.records);
+    return result;
+}
+
+ReadDataResult PrepareData(const AnalysisState& state, const runtime::FolderItem& file,
+                           bool integerData) {
+    const OpenedFile opened = OpenForReading(file);
+    if (!opened.stream)
+        return refused(*opened.refusal);
+    try {
+        return PrepareData(state, *opened.stream, integerData);
+    } catch (const runtime::FileReadError&) {
+        return refused(UnreadableFile(file));
+    }
+}
+
+// The names that an earlier file left past the new records stay, as Redim would keep them: they
+// change places with the empty names of the new array.
+void AdoptData(AnalysisState& state, LoadedRecords& records) noexcept {
+    for (std::int32_t i = records.Gn + 1; i <= state.Name.Ubound(); ++i)
+        std::swap(records.Name.data()[i], state.Name.data()[i]);
+    state.Gn = records.Gn;
+    state.startyear = records.startyear;
+    state.endyear = records.endyear;
+    state.direction = records.startyear < records.endyear;
+    state.alen = records.alen;
+    std::swap(state.n, records.n);
+    std::swap(state.X, records.X);
+    std::swap(state.Xsim, records.Xsim);
+    std::swap(state.Name, records.Name);
+}
+
+ReadDataResult ReadData(AnalysisState& state, runtime::TextInputStream& stream, bool integerData) {
+    ReadDataResult result = PrepareData(state, stream, integerData);
+    if (result.Loaded())
+        AdoptData(state, result.records);
+    return result;
 }
 
 ReadDataResult ReadData(AnalysisState& state, const runtime::FolderItem& file, bool integerData) {
-    const OpenedFile opened = OpenForReading(file);
-    if (!opened.stream)
-        return {opened.refusal, {}};
-    try {
-        return ReadData(state, *opened.stream, integerData);
-    } catch (const runtime::FileReadError&) {
-        return {UnreadableFile(file), {}};
-    }
+    ReadDataResult result = PrepareData(state, file, integerData);
+    if (result.Loaded())
+        AdoptData(state, result.records);
+    return result;
 }
 
 } // namespace analysis

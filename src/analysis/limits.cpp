@@ -20,11 +20,23 @@ constexpr double kMegabyte = double(1 << 20);
 constexpr double kRowBytes = 48;
 constexpr double kCellBytes = 32 + 48;
 
-// The reading of a data file holds at once: the new event table and its simulation twin, the
-// parsed events (in arrays that may have grown to twice their size), two lines of the file, and
-// per record its name, its counts and its log row.
-constexpr double kMostLoadBytes = double(kMostEventValues) * (2 + 2) * sizeof(double) +
-                                  2 * double(kMostFileBytes) + double(kMostRecords) * 256;
+// The reading of a data file, at its fullest. Text that is not UTF-8 is read as Latin-1, whose
+// characters above 127 take two bytes as UTF-8: the file's text may double. A line grows as it is
+// read and may reserve twice its length.
+//  - While the names are taken: the names line, and the names.
+//  - While the events are read: the names, the lines read and the one read ahead (none longer
+//    than the file), and the events in arrays that may have grown to twice their size.
+//  - While the new arrays are made: the names, their log rows, the events, the new event table and
+//    its simulation twin.
+// Per record, its vectors, its name and log row, and its counts.
+constexpr double kWidenedFileBytes = 2.0 * double(kMostFileBytes);
+constexpr double kEventBytes = double(kMostEventValues) * sizeof(double);
+constexpr double kPerRecordBytes = double(kMostRecords) * 256;
+constexpr double kNamesPhaseBytes = 2 * kWidenedFileBytes + kWidenedFileBytes;
+constexpr double kEventsPhaseBytes = kWidenedFileBytes + 2 * kWidenedFileBytes + 2 * kEventBytes;
+constexpr double kArraysPhaseBytes = 2 * kWidenedFileBytes + 2 * kEventBytes + 2 * kEventBytes;
+constexpr double kMostLoadBytes =
+    std::max({kNamesPhaseBytes, kEventsPhaseBytes, kArraysPhaseBytes}) + kPerRecordBytes;
 static_assert(kMostLoadBytes <= kMemoryBudget, "a load within the limits fits the memory budget");
 // An intensity file becomes one running sum per unit.
 static_assert(double(kMostIntensityUnits) * sizeof(double) + 2 * double(kMostFileBytes) <=

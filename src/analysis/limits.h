@@ -20,6 +20,8 @@ inline constexpr std::uint64_t kMostFileBytes = std::uint64_t(256) << 20;
 inline constexpr std::int32_t kMostRecords = 100'000;
 // Values of the event table: records times the events of the longest record.
 inline constexpr std::int64_t kMostEventValues = 20'000'000;
+// Characters of one record name.
+inline constexpr std::size_t kLongestRecordName = 4096;
 // Units of a record that an intensity file can weigh (its record length).
 inline constexpr std::int32_t kMostIntensityUnits = 100'000'000;
 // Distance classes of one K run.

@@ -2,15 +2,31 @@
 
 #include "analysis/data_file.h"
 #include "framework/dialogs.h"
-#include "runtime/background.h"
 #include "ui/window1_lookup.h"
 
 namespace ui {
 
+namespace {
+
+// The log rows as rows of the one-column log list.
+std::vector<std::vector<std::string>> logListRows(std::vector<std::string> texts) {
+    std::vector<std::vector<std::string>> rows;
+    rows.reserve(texts.size());
+    for (std::string& text : texts) {
+        rows.emplace_back();
+        rows.back().push_back(std::move(text));
+    }
+    return rows;
+}
+
+} // namespace
+
 // Asks for a data file and reads it. A cancel logs "No file opened" and changes nothing else;
 // a file the reader refuses logs its path and shows why, and changes nothing else. Only a
 // file that loads empties the results table, logs its record length and event counts, names
-// the file in filename_text and enables "K function" and "Run".
+// the file in filename_text and enables "K function" and "Run". Everything a load makes is made
+// before the first of these changes, and the log rows go first: running out of memory on the way
+// leaves the data, the table and the labels as they were.
 void Window1::ReadData() {
     framework::OpenDialog dialog;
     dialog.SetTitle("Select a tab delimited text file");
@@ -20,19 +36,18 @@ void Window1::ReadData() {
         return;
     }
     Log(*this).AddRow(file->AbsolutePath());
-    const analysis::ReadDataResult result =
-        analysis::ReadData(*this, *file, Checked(*this, "IntegerBox"));
+    analysis::ReadDataResult result =
+        analysis::PrepareData(*this, *file, Checked(*this, "IntegerBox"));
     if (!result.Loaded()) {
         framework::MsgBox(*result.refusal);
         return;
     }
+    std::string fileName = file->Name();
+    Log(*this).AddRows(logListRows(std::move(result.logRows)));
     ResultsTable(*this).DeleteAllRows();
     kTableModel_.reset();
-    for (const std::string& row : result.logRows) {
-        Log(*this).AddRow(row);
-        runtime::RuntimeBackgroundTask();
-    }
-    SetLabelText(*this, "filename_text", file->Name());
+    analysis::AdoptData(*this, result.records);
+    SetLabelText(*this, "filename_text", std::move(fileName));
     SetEnabled(*this, "K12", true);
     SetEnabled(*this, "smoother", true);
 }

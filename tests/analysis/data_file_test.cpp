@@ -399,6 +399,10 @@ TEST(ReadData, RefusesABadFileAndChangesNothing) {
         {"1e12\t0\t10\n",
          "Line 1: the file announces 1000000000000 records (at most 100000); load fewer "
          "records at a time."},
+        {"2\t0\t10\nA\t" + std::string(4097, 'b') + "\n",
+         "Line 2, column 2: the record name has 4097 characters (at most 4096)."},
+        {"1\t0\t10\n" + std::string(4097, '\xE9') + "\n",
+         "Line 2, column 1: the record name has 4097 characters (at most 4096)."},
         {"100000\t0\t10\n\n" + manyOnes(201),
          "Line 203: the event table would hold 20100000 values, records times the events of the "
          "longest record (at most 20000000); load fewer records or fewer events at a time."},
@@ -413,6 +417,40 @@ TEST(ReadData, RefusesABadFileAndChangesNothing) {
         EXPECT_TRUE(result.logRows.empty()) << '"' << c.bytes << '"';
         EXPECT_TRUE(Snapshot(state) == before) << '"' << c.bytes << "\" changed the state";
     }
+}
+
+// A name is counted in characters, whatever their bytes, and only the names of the records the
+// file announces are taken.
+TEST(ReadData, TakesNamesUpToTheLongestAllowed) {
+    const std::string longest(analysis::kLongestRecordName, 'a');
+    const std::string latin1(analysis::kLongestRecordName, '\xE9');
+    AnalysisState state;
+    ASSERT_TRUE(
+        load(state, "2\t0\t10\n" + longest + "\t" + latin1 + "\t" + longest + "b\n").Loaded());
+    EXPECT_EQ(state.Name(0), longest);
+    EXPECT_EQ(state.Name(1).size(), 2 * analysis::kLongestRecordName) << "two bytes as UTF-8";
+}
+
+// A load is made apart from the state, which takes it whole; the names an earlier file left past
+// the new records stay.
+TEST(ReadData, PreparesALoadApartFromTheState) {
+    AnalysisState state;
+    ASSERT_TRUE(load(state, "3\t0\t10\nA\tB\tC\n1\t2\t3\n").Loaded());
+    state.Xsim(0, 0) = 42;
+    const Snapshot before(state);
+    TextInputStream stream("1\t0\t20\nOnly\n5\n6\n");
+    auto result = analysis::PrepareData(state, stream, false);
+    ASSERT_TRUE(result.Loaded());
+    EXPECT_TRUE(Snapshot(state) == before) << "preparing changed the state";
+    analysis::AdoptData(state, result.records);
+    EXPECT_EQ(state.Gn, 0);
+    EXPECT_EQ(state.alen, 20);
+    EXPECT_EQ(eventsOf(state), (Events{{5, 6}}));
+    EXPECT_EQ(state.Xsim(0, 0), 42);
+    EXPECT_EQ(state.Xsim.Ubound2(), 1);
+    EXPECT_EQ(state.Name(0), "Only");
+    EXPECT_EQ(state.Name(2), "C");
+    EXPECT_EQ(state.Name.Ubound(), analysis::kNameUpperBound);
 }
 
 // Only regular files are read, and none larger than the limit: a FIFO without a writer would
