@@ -26,6 +26,27 @@ void appendLine(std::string& text, std::int32_t columnCount, const CellText& cel
     runtime::RuntimeBackgroundTask();
 }
 
+// The whole table as the clipboard takes it: the heading line, then every row. Its length is
+// known first, so that a table of a million rows is held once and not in ever larger copies.
+std::string tableText(const framework::Listbox& table) {
+    const std::int32_t columns = table.ColumnCount();
+    std::size_t length = 0;
+    for (std::int32_t column = 0; column < columns; ++column) {
+        length += table.Heading(column).size() + 1;
+        for (std::int32_t row = 0; row < table.ListCount(); ++row)
+            length += table.Cell(row, column).size() + 1;
+    }
+    std::string text;
+    text.reserve(length);
+    appendLine(text, columns,
+               [&](std::int32_t column) -> const std::string& { return table.Heading(column); });
+    for (std::int32_t row = 0; row < table.ListCount(); ++row)
+        appendLine(text, columns, [&](std::int32_t column) -> const std::string& {
+            return table.Cell(row, column);
+        });
+    return text;
+}
+
 } // namespace
 
 framework::MenuItem* Window1::EditMenu() {
@@ -81,19 +102,14 @@ bool Window1::_FileOpen_Action() {
 }
 
 // The whole table: the heading line, then every row; cells joined by TAB, each line ended by
-// CR. The text reaches the clipboard in one piece, so a copy that fails leaves it as it was.
+// CR. The text reaches the clipboard in one piece, so a copy that fails (running out of memory,
+// say) leaves the clipboard as it was.
 bool Window1::_EditCopy_Action() {
-    framework::Clipboard clipboard;
-    const auto& table = ResultsTable(*this);
-    std::string text;
-    appendLine(text, table.ColumnCount(),
-               [&](std::int32_t column) -> const std::string& { return table.Heading(column); });
-    for (std::int32_t row = 0; row < table.ListCount(); ++row)
-        appendLine(text, table.ColumnCount(), [&](std::int32_t column) -> const std::string& {
-            return table.Cell(row, column);
-        });
-    clipboard.SetText(text);
-    clipboard.Close();
+    runAlone("copy the results table", [this] {
+        framework::Clipboard clipboard;
+        clipboard.SetText(tableText(ResultsTable(*this)));
+        clipboard.Close();
+    });
     return false;
 }
 

@@ -2,6 +2,7 @@
 // running out of memory on the way changes nothing but says so, and no settings are kept.
 
 #include "framework/button_controls.h"
+#include "framework/clipboard.h"
 #include "framework/event_loop.h"
 #include "framework/menu_dispatch.h"
 #include "framework/text_controls.h"
@@ -53,7 +54,7 @@ class Runs : public MainWindowTest {
     struct Seen {
         std::vector<std::string> headings;
         std::vector<std::vector<std::string>> rows;
-        std::string file, intensity;
+        std::string file, intensity, clipboard;
         bool kFunction, simulations;
         std::int32_t classes, records, simulated;
 
@@ -64,6 +65,7 @@ class Runs : public MainWindowTest {
                 RowTexts(Table()),
                 Named<StaticText>("filename_text").Text(),
                 Named<StaticText>("Intensity_text").Text(),
+                framework::Clipboard().Text(),
                 Named<PushButton>("K12").Enabled(),
                 Named<PushButton>("EnvK12").Enabled(),
                 Main().nh,
@@ -148,6 +150,8 @@ TEST_F(Runs, RunningOutOfMemoryChangesNothingButSaysSo) {
              framework::ChooseMenuItem("FileOpen");
          },
          "Not enough memory to load the data file."},
+        {"copy", [&] { framework::ChooseMenuItem("EditCopy"); },
+         "Not enough memory to copy the results table."},
         {"intensity file",
          [&] {
              click("Random_Box");
@@ -157,6 +161,7 @@ TEST_F(Runs, RunningOutOfMemoryChangesNothingButSaysSo) {
          },
          "Not enough memory to read the intensity file."},
     };
+    framework::Clipboard().SetText("what the user copied last");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const Seen before = See();
