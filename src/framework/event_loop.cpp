@@ -14,6 +14,7 @@
 #include <chrono>
 #include <iostream>
 #include <memory>
+#include <new>
 
 namespace framework {
 
@@ -53,6 +54,17 @@ std::string messageOf(std::exception_ptr error) {
         return exception.what();
     } catch (...) {
         return "an error of unknown kind";
+    }
+}
+
+// Memory that runs out is no fault of the program's: the user is told so in plain words.
+std::string reportOf(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::bad_alloc&) {
+        return kOutOfMemoryReport;
+    } catch (...) {
+        return "An unexpected error occurred: " + messageOf(error);
     }
 }
 
@@ -106,7 +118,7 @@ bool QuitRequested() {
 }
 
 void _UnhandledException(std::exception_ptr error) {
-    const std::string report = "An unexpected error occurred: " + messageOf(error);
+    const std::string report = reportOf(error);
     std::cerr << report << std::endl;
     try {
         MsgBox(report);

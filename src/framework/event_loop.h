@@ -32,8 +32,10 @@ void Quit(int status = 0);
 bool QuitRequested();
 
 // Reports an exception that reached an event boundary: a message box "An unexpected error
-// occurred: MESSAGE" and the same line on standard error. Never throws.
+// occurred: MESSAGE" (kOutOfMemoryReport when memory ran out) and the same line on standard
+// error. Never throws.
 void _UnhandledException(std::exception_ptr error);
+inline constexpr const char* kOutOfMemoryReport = "Not enough memory to complete that action.";
 
 // Releases the framework's globals at the end of the run: windows, the application object,
 // the class records and the dialog host.

@@ -63,6 +63,14 @@ std::set<MenuBar*> menuBarsInUse() {
     return bars;
 }
 
+// Updates the menus at an event boundary: false when that failed, and was reported.
+bool menusUpdated() {
+    return AtEventBoundary([] {
+        UpdateMenus();
+        return true;
+    });
+}
+
 // A shortcut acts on the items as they would be enabled if the menu showed now: the menus are
 // updated when a key with a modifier may be about to trigger one.
 class ShortcutWatch : public QObject {
@@ -78,8 +86,9 @@ class ShortcutWatch : public QObject {
         constexpr Qt::KeyboardModifiers kShortcutModifiers =
             Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier;
         if (event->type() == QEvent::ShortcutOverride &&
-            static_cast<QKeyEvent*>(event)->modifiers() & kShortcutModifiers)
-            AtEventBoundary(UpdateMenus);
+            static_cast<QKeyEvent*>(event)->modifiers() & kShortcutModifiers &&
+            !menusUpdated())
+            return true; // the shortcut would act on menus that may be out of date
         return QObject::eventFilter(watched, event);
     }
 
@@ -122,8 +131,8 @@ bool ChooseMenuItem(std::string_view name) {
     MenuItem* item = bar ? bar->_Lookup(name) : nullptr;
     if (!item || item == bar)
         return false;
-    UpdateMenus();
-    item->Action().trigger();
+    if (menusUpdated())
+        item->Action().trigger();
     return true;
 }
 

@@ -30,8 +30,8 @@ void UpdateMenus();
 void DispatchMenuItem(MenuItem& item);
 
 // Chooses the item of that name in the active window's menu bar (or the application's) as a
-// user would: menus are updated first and a disabled item does nothing. False when there is
-// no such item.
+// user would: menus are updated first (the item does nothing when that fails) and a disabled
+// item does nothing. False when there is no such item.
 bool ChooseMenuItem(std::string_view name);
 
 } // namespace framework

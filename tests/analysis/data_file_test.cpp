@@ -1,5 +1,6 @@
 #include "analysis/data_file.h"
 #include "analysis/limits.h"
+#include "reference/state_snapshot.h"
 #include "runtime/background.h"
 
 #include <filesystem>
@@ -33,39 +34,7 @@ Events eventsOf(const AnalysisState& state) {
     return events;
 }
 
-template <typename T> std::vector<T> elementsOf(const runtime::Array1<T>& a) {
-    return {a.data(), a.data() + a.Count()};
-}
-
-template <typename T> std::vector<T> elementsOf(const runtime::Array2<T>& a) {
-    return {a.row(0), a.row(a.Ubound1() + 1)};
-}
-
-// Every property, so that two states can be compared whole.
-struct Snapshot {
-    std::int32_t nh, series, alen, s, nsim, Gn, I_n;
-    double Dmax, alpha, dn12, startyear, endyear;
-    bool direction;
-    std::vector<std::int32_t> bounds;
-    std::vector<double> Xsim, h, simk, khat, Ka, X, I_val;
-    std::vector<std::int32_t> n;
-    std::vector<std::string> Name;
-
-    explicit Snapshot(const AnalysisState& st)
-        : nh(st.nh), series(st.series), alen(st.alen), s(st.s), nsim(st.nsim), Gn(st.Gn),
-          I_n(st.I_n), Dmax(st.Dmax), alpha(st.alpha), dn12(st.dn12), startyear(st.startyear),
-          endyear(st.endyear),
-          direction(st.direction), bounds{st.Xsim.Ubound1(), st.Xsim.Ubound2(), st.h.Ubound(),
-                                          st.simk.Ubound1(), st.simk.Ubound2(), st.khat.Ubound(),
-                                          st.n.Ubound(),     st.Ka.Ubound1(),   st.Ka.Ubound2(),
-                                          st.X.Ubound1(),    st.X.Ubound2(),    st.Name.Ubound(),
-                                          st.I_val.Ubound()},
-          Xsim(elementsOf(st.Xsim)), h(elementsOf(st.h)), simk(elementsOf(st.simk)),
-          khat(elementsOf(st.khat)), Ka(elementsOf(st.Ka)), X(elementsOf(st.X)),
-          I_val(elementsOf(st.I_val)), n(elementsOf(st.n)), Name(elementsOf(st.Name)) {}
-
-    bool operator==(const Snapshot&) const = default;
-};
+using Snapshot = reference::StateSnapshot;
 
 TEST(AnalysisState, StartsWithTheInitialBounds) {
     const AnalysisState state;

@@ -19,6 +19,8 @@
 #include <QTimer>
 #include <QWindow>
 #include <chrono>
+#include <functional>
+#include <new>
 
 namespace tolvex_test {
 namespace {
@@ -303,23 +305,35 @@ TEST_F(FrameworkWindow, HandlersMustMatchTheEventsSignature) {
                  runtime::RuntimeException);
 }
 
+// Memory that runs out is told in plain words, not as an error of the program.
 TEST_F(FrameworkWindow, AnExceptionInAHandlerIsReportedAndTheProgramGoesOn) {
-    auto& button = Add<framework::PushButton>("Button");
-    int clicks = 0;
-    button.InstallEventHandler("Action", framework::Delegate::Action([&] {
-                                   if (++clicks == 1)
-                                       throw runtime::RuntimeException("the disk is on fire");
-                               }));
-    ::testing::internal::CaptureStderr();
-    Click(button);
-    const std::string errorOutput = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(NewMessages(),
-              std::vector<std::string>{"An unexpected error occurred: the disk is on fire"});
-    EXPECT_NE(errorOutput.find("An unexpected error occurred: the disk is on fire"),
-              std::string::npos);
-    Click(button);
-    EXPECT_EQ(clicks, 2);
-    EXPECT_EQ(framework::EventDepth(), 0);
+    const struct {
+        std::function<void()> fail;
+        const char* report;
+    } cases[] = {
+        {[] { throw runtime::RuntimeException("the disk is on fire"); },
+         "An unexpected error occurred: the disk is on fire"},
+        {[] { throw std::bad_alloc(); }, "Not enough memory to complete that action."},
+    };
+    int top = 10;
+    for (const auto& c : cases) {
+        auto& button = Add<framework::PushButton>(c.report, QRect(10, top += 30, 120, 22));
+        int clicks = 0;
+        button.InstallEventHandler("Action", framework::Delegate::Action([&] {
+                                       if (++clicks == 1)
+                                           c.fail();
+                                   }));
+        const std::size_t messages = NewMessages().size();
+        ::testing::internal::CaptureStderr();
+        Click(button);
+        const std::string errorOutput = ::testing::internal::GetCapturedStderr();
+        ASSERT_EQ(NewMessages().size(), messages + 1);
+        EXPECT_EQ(NewMessages().back(), c.report);
+        EXPECT_NE(errorOutput.find(c.report), std::string::npos);
+        Click(button);
+        EXPECT_EQ(clicks, 2);
+        EXPECT_EQ(framework::EventDepth(), 0);
+    }
 }
 
 TEST_F(FrameworkWindow, ControlNamesAreUniqueAndFoundInCreationOrder) {
