@@ -124,8 +124,9 @@ KRunPlan PlanKRun(const AnalysisState& state, std::int32_t classes, std::int32_t
     const KernelInput input = kernelInput(state, model);
     const double grid = ArrayBytes<double>(2.0 * (classes + 1.0)) +
                         ArrayBytes<double>((state.Gn + 1.0) * (classes + 1.0));
-    // The rows: t, Khat and Lhat as numbers, then as text.
-    const double table = ArrayBytes<double>(4.0 * classes) + TextTableBytes(classes, 3);
+    // The rows: t, Khat and Lhat as numbers, then as text, with the envelope's empty cells.
+    const double table = ArrayBytes<double>(4.0 * classes) + TextTableBytes(classes, 3) +
+                         ArrayBytes<std::string>(2.0 * classes);
     KRunPlan plan;
     plan.bytes = grid + table;
     if (!IsBivariate(model))

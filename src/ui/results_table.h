@@ -17,8 +17,8 @@ const std::vector<std::string>& KTableHeadings();
 // The rows are formatted on every core: a table of a million numbers takes a noticeable time
 // on one.
 std::vector<std::vector<std::string>> CellTexts(const runtime::Array2<double>& cells);
-// The same of the rows of a K table: "t", "Khat" and "Lhat"; the envelope columns stay empty
-// until a simulation run fills them.
+// The same of the rows of a K table: "t", "Khat" and "Lhat", then the envelope's cells, empty
+// until a simulation run fills them in place.
 std::vector<std::vector<std::string>> CellTexts(const analysis::KTable& table);
 
 // Replaces everything the results table holds: its rows, its column count (one column per
