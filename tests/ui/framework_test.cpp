@@ -458,9 +458,13 @@ TEST(KeptWindow, OwnerAndKeptWindowMayGoInEitherOrder) {
     }
 }
 
+std::string framedClassName(std::int32_t frame) {
+    return "Frame" + std::to_string(frame) + "Window.Window";
+}
+
 // A newly made window of the frame (0: a document window, 1: a movable modal window), in front.
 framework::Window& OpenFramedWindow(std::int32_t frame) {
-    const std::string className = "Frame" + std::to_string(frame) + "Window.Window";
+    const std::string className = framedClassName(frame);
     if (!framework::LookupClass(className)) {
         framework::ClassRecord& record =
             framework::RuntimeNewClass(className, &framework::WindowClass());
@@ -485,8 +489,11 @@ TEST_F(FrameworkWindow, AMovableModalWindowBlocksTheOthersAndEscapeClosesIt) {
         Click(button);
         EXPECT_EQ(clicks, frame == 1 ? 0 : 1);
         QTest::keyClick(framed.Widget().windowHandle(), Qt::Key_Escape);
-        EXPECT_EQ(framed.IsClosed(), frame == 1);
-        framed.Close();
+        // A window closed by the user is released soon after: it is asked for by name.
+        framework::Window* open = framework::_GetImplicitWindow(framedClassName(frame));
+        EXPECT_EQ(open == nullptr, frame == 1);
+        if (open)
+            open->Close();
         HandlePendingEvents();
     }
 }
