@@ -34,11 +34,17 @@ void report(benchmark::State& run, const AnalysisState& state, std::int32_t simu
     run.counters["simulations"] = simulations;
 }
 
-// The whole run as "Run simulations" makes it, on every core (workers 0) or on fewer.
+// The whole run as "Run simulations" makes it, on every core (workers 0) or on fewer, and as
+// stoppable: its threads look at a stop that is never asked for.
 void fastRun(benchmark::State& run, Workload w, std::int32_t workers) {
     AnalysisState state = reference::PreparedState(w, analysis::kBidirectional);
-    const analysis::SimulationRun options{circularShiftOfEveryRecord(w), analysis::kBidirectional,
-                                          kSimulations, 2024, workers};
+    const analysis::StopRequest stop;
+    const analysis::SimulationRun options{circularShiftOfEveryRecord(w),
+                                          analysis::kBidirectional,
+                                          kSimulations,
+                                          2024,
+                                          workers,
+                                          &stop};
     for (auto _ : run) {
         analysis::do_sim(state, options);
         analysis::sortsims(state, kSimulations);
@@ -81,11 +87,13 @@ void observedOneThread(benchmark::State& run, Workload w) {
     report(run, state, 0);
 }
 
-// One simulation on one thread, as a run's worker makes it.
+// One simulation on one thread, as a run's worker makes it (the calling thread's, which looks
+// at the stop and lets the interface run before every class).
 void oneSimulationOneThread(benchmark::State& run, Workload w) {
     const AnalysisState state = reference::PreparedState(w, analysis::kBidirectional);
-    const analysis::SimulationRun options{circularShiftOfEveryRecord(w), analysis::kBidirectional,
-                                          1, 2024, 1};
+    const analysis::StopRequest stop;
+    const analysis::SimulationRun options{
+        circularShiftOfEveryRecord(w), analysis::kBidirectional, 1, 2024, 1, &stop};
     for (auto _ : run)
         benchmark::DoNotOptimize(analysis::Simulate(state, options));
     report(run, state, 1);

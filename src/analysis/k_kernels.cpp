@@ -1,6 +1,7 @@
 #include "analysis/k_kernels.h"
 
 #include "analysis/parallel.h"
+#include "runtime/background.h"
 
 #include <algorithm>
 #include <cmath>
@@ -238,6 +239,15 @@ void buildBase(Buffers& b, std::int32_t alen, std::int32_t columns) {
     }
 }
 
+// Before every class: the event-loop thread lets the user interface handle its events, a stop
+// among them, and a stop asked for ends the call.
+void beforeClass(const KernelThreads& threads, std::int32_t worker) {
+    if (threads.eventLoopThread && worker == 0)
+        runtime::RuntimeBackgroundTask();
+    if (threads.stop)
+        threads.stop->ThrowIfAsked();
+}
+
 // Runs perClass(t, lo, windows) for t = 1..nh, lo being the window starts for class t, batch by
 // batch: on the calling thread alone, or shared among threads.
 template <typename PerClass>
@@ -255,8 +265,10 @@ void forEachClass(const Buffers& b, const GridView& grid, const KernelThreads& t
         const auto first = std::int32_t(1 + index * batch);
         const std::int32_t classes = std::min(batch, grid.nh - first + 1);
         windowStarts(b.values.data(), V, grid.h + first, classes, w.starts.data());
-        for (std::int32_t k = 0; k < classes; ++k)
+        for (std::int32_t k = 0; k < classes; ++k) {
+            beforeClass(threads, worker);
             perClass(first + k, w.starts.data() + std::size_t(k) * (V + 1), w);
+        }
     };
     // RunChunks would keep the user interface painted, which a simulation worker must not do.
     if (workers == 1) {

@@ -28,6 +28,7 @@
 
 #include "analysis/distance_grid.h"
 #include "analysis/state.h"
+#include "analysis/stop.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -62,6 +63,11 @@ GridView GridOf(const AnalysisState& state);
 // (RuntimeBackgroundTask) between its batches; only the event-loop thread may ask for more.
 struct KernelThreads {
     int count = 1;
+    // Looked at before every distance class: once it is asked for, the call throws RunStopped.
+    const StopRequest* stop = nullptr;
+    // The calling thread runs the event loop: it lets the user interface handle its events
+    // before every class it computes, so that the user can ask for the stop during a long call.
+    bool eventLoopThread = false;
 };
 
 // The buffers of one caller (one per thread); what they hold is internal to the kernels.

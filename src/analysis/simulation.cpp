@@ -87,12 +87,13 @@ std::optional<std::string> memoryRefusal(const AnalysisState& state,
 // (or, one-sided, the cumulative counts) into ka; a bidirectional estimate without ka pools
 // each class as its records come.
 void estimate(const AnalysisState& state, std::int32_t model, const Array2<double>& positions,
-              KScratch& scratch, double* ka, std::size_t kaStride, double* simkRow) {
+              KScratch& scratch, double* ka, std::size_t kaStride, double* simkRow,
+              const KernelThreads& threads = {}) {
     const EventTableView view = ViewOf(positions, state.n, state.Gn);
     if (model == kBidirectional)
-        BidirectionalK(view, state.alen, GridOf(state), scratch, ka, kaStride, simkRow);
+        BidirectionalK(view, state.alen, GridOf(state), scratch, ka, kaStride, simkRow, threads);
     else
-        OneSidedK(view, state.alen, GridOf(state), model, scratch, ka, simkRow);
+        OneSidedK(view, state.alen, GridOf(state), model, scratch, ka, simkRow, threads);
 }
 
 // What one thread keeps between its simulations: positions, the position pool of shuffled
@@ -179,7 +180,7 @@ Simulations Simulate(const AnalysisState& state, const SimulationRun& run,
                      : IsOneSided(run.model) ? worker->counts.data()
                                              : nullptr;
         estimate(state, run.model, worker->Xsim, worker->scratch, ka, std::size_t(state.nh) + 1,
-                 made.simk.row(s));
+                 made.simk.row(s), {1, run.stop, index == 0});
         if (s == nsim)
             lastWorker = index;
         const std::int32_t finished = ++done;
@@ -190,6 +191,8 @@ Simulations Simulate(const AnalysisState& state, const SimulationRun& run,
     made.lastXsim = std::move(workers[std::size_t(lastWorker)]->Xsim);
     if (progress)
         progress(nsim);
+    if (run.stop)
+        run.stop->ThrowIfAsked();
     return made;
 }
 

@@ -8,6 +8,7 @@
 #include "analysis/distance_grid.h"
 #include "analysis/randomize.h"
 #include "analysis/state.h"
+#include "analysis/stop.h"
 
 #include <cstdint>
 #include <functional>
@@ -50,6 +51,7 @@ struct SimulationRun {
     std::uint64_t seed = 0;   // drawn once per run; simulation s draws from RandomStream(seed, s)
     std::int32_t workers = 0; // most threads to use (0: one per hardware thread); fewer when
                               // the memory budget holds fewer
+    const StopRequest* stop = nullptr; // once asked for, the run ends with RunStopped
 };
 
 // Told, on the calling thread, how many simulations are done.
@@ -67,7 +69,9 @@ struct Simulations {
 
 // Runs simulations 1 to nsim, the state left as it is. They share the cores as far as the
 // memory budget allows (PlanSimulations). The calling thread takes part in the work and keeps
-// the user interface painted.
+// the user interface painted, between distance classes too. A stop asked for during the run
+// ends it with RunStopped within a class of every simulation at work, and so does one asked for
+// after the last simulation, before Simulate returns.
 Simulations Simulate(const AnalysisState& state, const SimulationRun& run,
                      const SimulationProgress& progress = {});
 

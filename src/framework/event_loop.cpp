@@ -9,8 +9,10 @@
 #include "runtime/exception.h"
 
 #include <QApplication>
+#include <QMainWindow>
 #include <QSettings>
 #include <QThread>
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <memory>
@@ -30,8 +32,20 @@ bool quitRequested = false;
 int eventDepth = 0;
 thread_local bool onEventThread = false;
 
-// At most every ~30 ms the running work lets Qt repaint and run its timers; user input waits
-// until the work ends. Cheap enough to call in every round of a tight loop.
+// A modal window of ours (a run's progress window) is up. Qt then keeps the user's input from
+// every other window, so that input can only reach that window: its close box and Escape.
+bool ownModalWindowIsUp() {
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (!modal)
+        return false;
+    const std::vector<Window*> shown = WindowsFrontToBack();
+    return std::any_of(shown.begin(), shown.end(),
+                       [modal](const Window* window) { return &window->Widget() == modal; });
+}
+
+// At most every ~30 ms the running work lets Qt repaint and run its timers. User input waits
+// until the work ends, except while a modal window of ours is up: the user may close it to stop
+// the run. Cheap enough to call in every round of a tight loop.
 void letQtPaint() {
     using Clock = std::chrono::steady_clock;
     constexpr auto kInterval = std::chrono::milliseconds(30);
@@ -42,7 +56,8 @@ void letQtPaint() {
     if (now - last < kInterval)
         return;
     last = now;
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QCoreApplication::processEvents(ownModalWindowIsUp() ? QEventLoop::AllEvents
+                                                         : QEventLoop::ExcludeUserInputEvents);
 }
 
 std::string messageOf(std::exception_ptr error) {

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -98,6 +99,15 @@ class Window::Frame : public QMainWindow {
         if (event->type() == QEvent::WindowActivate)
             bringToFront(owner_);
         return QMainWindow::event(event);
+    }
+
+    // Escape in a movable modal window acts as its close box, as in a dialog.
+    void keyPressEvent(QKeyEvent* event) override {
+        if (owner_.frame_ == 1 && event->matches(QKeySequence::Cancel)) {
+            close();
+            return;
+        }
+        QMainWindow::keyPressEvent(event);
     }
 
   private:
@@ -232,8 +242,13 @@ void Window::applySize() {
 }
 
 // A window kept in front of another is a dialog to the platform too: X11 marks only dialog-like
-// windows as transient for their parent, which is what keeps them above it.
+// windows as transient for their parent, which is what keeps them above it. Frame 1, the movable
+// modal window, blocks the user's input to every other window while it is up (from its next
+// showing on).
 void Window::applyFlags() {
+    const Qt::WindowModality modality = frame_ == 1 ? Qt::ApplicationModal : Qt::NonModal;
+    if (widget_->windowModality() != modality)
+        widget_->setWindowModality(modality);
     const bool dialog = frame_ == 1 || owner_;
     Qt::WindowFlags flags = (dialog ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint |
                             Qt::WindowTitleHint | Qt::WindowSystemMenuHint;

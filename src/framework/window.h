@@ -85,7 +85,8 @@ class Window : public PropertyTarget, public MenuHandlers {
     // first shown.
     void KeepInFrontOf(Window& owner);
     Window* KeptInFrontOf() const { return owner_; }
-    // Asked when the user closes the window with its close box; True keeps it open.
+    // Asked when the user closes the window with its close box (or, in a movable modal window,
+    // with Escape); True keeps it open.
     virtual bool CancelClose() { return false; }
 
     QMainWindow& Widget() const { return *widget_; }

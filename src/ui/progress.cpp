@@ -73,8 +73,20 @@ void Progress::_CreateControls0() {
         CreateControl(*this, design);
 }
 
-ProgressPhase::ProgressPhase(const char* status) : window_(framework::NewWindow<Progress>()) {
-    window_.SetPhaseRunning(true);
+bool Progress::CancelClose() {
+    if (phaseRunning_ && stop_)
+        stop_->Ask();
+    return phaseRunning_;
+}
+
+void Progress::SetPhaseRunning(bool running, analysis::StopRequest* stop) {
+    phaseRunning_ = running;
+    stop_ = running ? stop : nullptr;
+}
+
+ProgressPhase::ProgressPhase(analysis::StopRequest* stop, const char* status)
+    : window_(framework::NewWindow<Progress>()) {
+    window_.SetPhaseRunning(true, stop);
     window_.ControlByName<framework::ProgressBar>("ProgressBar1").SetValue(0);
     if (status)
         window_.ControlByName<framework::StaticText>("StaticText1").SetText(status);

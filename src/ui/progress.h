@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/stop.h"
 #include "framework/window.h"
 
 #include <cstdint>
@@ -22,20 +23,24 @@ class Progress : public framework::Window {
     void CreateControls();
     void _CreateControls0();
 
-    // The phase closes the window when it ends; until then the close box does nothing.
-    bool CancelClose() override { return phaseRunning_; }
-    void SetPhaseRunning(bool running) { phaseRunning_ = running; }
+    // The phase closes the window when it ends. Until then the close box (or Escape) leaves it
+    // open and asks the phase's run to stop, when it can be stopped: the phase then ends as the
+    // run unwinds, and the window with it.
+    bool CancelClose() override;
+    void SetPhaseRunning(bool running, analysis::StopRequest* stop = nullptr);
 
   private:
     bool phaseRunning_ = false;
+    analysis::StopRequest* stop_ = nullptr;
 };
 
 // One phase of a long run shown in a progress window of its own: made and shown with the bar at
 // 0 (and the status text, when one is given, in place of "Running simulations"), moved on by
-// Advance, and closed when the phase ends, by an exception too.
+// Advance, and closed when the phase ends, by an exception too. Closing the window asks the run
+// to stop through the given request; without one the close box does nothing.
 class ProgressPhase {
   public:
-    explicit ProgressPhase(const char* status = nullptr);
+    explicit ProgressPhase(analysis::StopRequest* stop, const char* status = nullptr);
     ~ProgressPhase();
     ProgressPhase(const ProgressPhase&) = delete;
     ProgressPhase& operator=(const ProgressPhase&) = delete;

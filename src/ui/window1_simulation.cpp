@@ -53,13 +53,32 @@ class KFunctionDisabled {
     framework::PushButton& button_;
 };
 
-// The simulated values of each class sorted on their own; the bar shows the classes done.
-void sortWithProgress(runtime::Array2<double>& simk, std::int32_t count, std::int32_t nh) {
-    ProgressPhase phase("Sorting simulations");
+// The simulated values of each class sorted on their own; the bar shows the classes done. A
+// stop asked for (by closing the window) ends the sort with RunStopped after the class at hand.
+void sortWithProgress(runtime::Array2<double>& simk, std::int32_t count, std::int32_t nh,
+                      analysis::StopRequest* stop) {
+    ProgressPhase phase(stop, "Sorting simulations");
     analysis::SortSimulations(simk, count, nh, [&](std::int32_t t) {
         phase.Advance(t, nh);
         runtime::RuntimeBackgroundTask();
+        if (stop)
+            stop->ThrowIfAsked();
     });
+}
+
+// The simulations of the run, sorted. Closing either progress window stops the run: RunStopped
+// then comes out before the sort or the envelope is made.
+analysis::Simulations sortedSimulations(const analysis::AnalysisState& state,
+                                        analysis::SimulationRun run) {
+    analysis::StopRequest stop;
+    run.stop = &stop;
+    analysis::Simulations simulations = [&] {
+        ProgressPhase phase(&stop);
+        return analysis::Simulate(state, run,
+                                  [&](std::int32_t done) { phase.Advance(done, run.nsim); });
+    }();
+    sortWithProgress(simulations.simk, run.nsim, state.nh, &stop);
+    return simulations;
 }
 
 // The envelope cells of every row, columns 3 and 4.
@@ -93,14 +112,16 @@ void Window1::do_kr_sim() {
     analysis::do_kr_sim(*this);
 }
 
+// The state's own simulations are sorted in place: the sort cannot stop halfway.
 void Window1::sortsims(std::int32_t count) {
-    sortWithProgress(simk, count, nh);
+    sortWithProgress(simk, count, nh, nullptr);
 }
 
 // Every refusal comes before anything changes: no progress window then, and "K function" as it
 // was. The run draws one seed from the program's generator; each simulation then draws from its
 // own stream of that seed. The simulations are run, sorted (sortsims) and their envelope
-// formatted apart from the state, which takes them only when nothing can fail any more.
+// formatted apart from the state, which takes them only when nothing can fail any more. A run
+// the user stops ends there quietly, with everything as it was.
 void Window1::do_sim() {
     const analysis::SimulationRequest request = simulationRequest(*this, kTableModel_);
     if (const auto refusal = analysis::SimulationRefusal(*this, request)) {
@@ -112,12 +133,12 @@ void Window1::do_sim() {
                                       runtime::NextSeed()};
     const double ci = analysis::ConfidenceValue(request.ciText);
     const KFunctionDisabled scope(*this);
-    analysis::Simulations simulations = [&] {
-        ProgressPhase phase;
-        return analysis::Simulate(*this, run,
-                                  [&](std::int32_t done) { phase.Advance(done, run.nsim); });
-    }();
-    sortWithProgress(simulations.simk, run.nsim, nh);
+    analysis::Simulations simulations;
+    try {
+        simulations = sortedSimulations(*this, run);
+    } catch (const analysis::RunStopped&) {
+        return;
+    }
     auto texts = envelopeTexts(analysis::EnvelopeValues(
         simulations.simk, *this, analysis::EnvelopeRanksFor(ci, run.nsim), run.model));
     analysis::AdoptSimulations(*this, simulations);

@@ -5,6 +5,7 @@
 #include "reference/bits.h"
 #include "reference/event_tables.h"
 #include "reference/k_function.h"
+#include "runtime/background.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -174,6 +175,44 @@ TEST(KKernels, RefuseAPositionThatIsNotANumber) {
     EXPECT_THROW(analysis::OneSidedK(view, s.alen, analysis::GridOf(s), analysis::kForward, scratch,
                                      s.Ka.row(0), s.khat.data()),
                  std::invalid_argument);
+}
+
+// The event-loop thread lets the interface run before every class, and a stop it sees there
+// ends the call before the next class; a simulation worker leaves the interface alone. Shared
+// among threads, the call ends as soon as they see the stop (whichever threads take the classes).
+TEST(KKernels, AStopEndsTheCallBeforeTheNextClass) {
+    AnalysisState s = reference::StateWith(reference::UniformRecords(3, 50, 60, false, 5), 60);
+    analysis::hvector(s, KOptions{1.0, false, analysis::kBidirectional});
+    const auto estimate = [&s](std::int32_t model, const analysis::KernelThreads& threads) {
+        analysis::KScratch scratch;
+        std::vector<double> k(s.nh + 1);
+        const auto view = analysis::ViewOf(s.X, s.n, s.Gn);
+        if (model == analysis::kBidirectional)
+            analysis::BidirectionalK(view, s.alen, analysis::GridOf(s), scratch, nullptr, 0,
+                                     k.data(), threads);
+        else
+            analysis::OneSidedK(view, s.alen, analysis::GridOf(s), model, scratch, s.Ka.row(0),
+                                k.data(), threads);
+    };
+    for (const std::int32_t model : {analysis::kBidirectional, analysis::kForward}) {
+        SCOPED_TRACE("model " + std::to_string(model));
+        analysis::StopRequest stop, never, asked;
+        asked.Ask();
+        int rounds = 0;
+        runtime::SetBackgroundTaskHook([&] {
+            if (++rounds == 5)
+                stop.Ask();
+        });
+        EXPECT_THROW(estimate(model, {1, &stop, true}), analysis::RunStopped);
+        EXPECT_EQ(rounds, 5);
+        rounds = -s.nh;
+        estimate(model, {1, &never, true});
+        EXPECT_EQ(rounds, 0) << "a turn before every class";
+        estimate(model, {1, &never, false});
+        EXPECT_EQ(rounds, 0) << "a simulation worker";
+        runtime::SetBackgroundTaskHook({});
+        EXPECT_THROW(estimate(model, {3, &asked, true}), analysis::RunStopped);
+    }
 }
 
 TEST(KKernels, AScratchServesCallsOfEverySize) {

@@ -45,6 +45,39 @@ TEST(RunChunks, OnlyTheCallingThreadKeepsTheInterfacePainted) {
     EXPECT_FALSE(elsewhere);
 }
 
+// Worker 0 is done at once, worker 1 only after a long chunk: the calling thread keeps the
+// interface painted while it waits, and what the painting throws there comes out once both are
+// done.
+TEST(RunChunks, TheCallingThreadKeepsTheInterfacePaintedWhileItWaitsForTheOthers) {
+    for (const bool paintingFails : {false, true}) {
+        std::atomic<int> paints{0};
+        runtime::SetBackgroundTaskHook([&] {
+            if (++paints == 3 && paintingFails)
+                throw std::runtime_error("painting");
+        });
+        std::atomic<bool> longChunkStarted{false}, longChunkDone{false};
+        const auto run = [&] {
+            RunChunks(2, 2, [&](std::int64_t, std::int32_t worker) {
+                if (worker == 0) {
+                    while (!longChunkStarted) // lest worker 0 take both chunks
+                        std::this_thread::yield();
+                    return;
+                }
+                longChunkStarted = true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                longChunkDone = true;
+            });
+        };
+        if (paintingFails)
+            EXPECT_THROW(run(), std::runtime_error);
+        else
+            run();
+        runtime::SetBackgroundTaskHook({});
+        EXPECT_TRUE(longChunkDone) << "painting fails: " << paintingFails;
+        EXPECT_GE(paints, 5) << "painting fails: " << paintingFails;
+    }
+}
+
 TEST(RunChunks, TheFirstFailureStopsTheRunAndIsThrownAgain) {
     for (const std::int32_t workers : {1, 4}) {
         std::atomic<int> started{0};

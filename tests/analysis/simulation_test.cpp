@@ -5,6 +5,7 @@
 #include "reference/bits.h"
 #include "reference/event_tables.h"
 #include "reference/k_function.h"
+#include "runtime/background.h"
 
 #include <gtest/gtest.h>
 #include <thread>
@@ -299,6 +300,59 @@ TEST(SimulationRun, ReportsProgressOnTheCallingThreadUpToEverySimulation) {
     EXPECT_TRUE(std::is_sorted(reported.begin(), reported.end()));
     EXPECT_GE(reported.front(), 1);
     EXPECT_EQ(reported.back(), 30);
+}
+
+// A stop asked for before the run, between the classes of a simulation on the calling thread
+// (where the interface runs) or after the last simulation ends the run with RunStopped, the
+// state as it was; a stop never asked for changes no bit.
+TEST(SimulationRun, AStopEndsTheRunAndLeavesTheStateAsItWas) {
+    const SimulationCase c = simulationCases().front();
+    const AnalysisState before = caseState(c);
+    enum class When { Before, BetweenClasses, AfterTheLast };
+    const struct {
+        const char* name;
+        When when;
+        std::int32_t workers;
+    } cases[] = {
+        {"before the run", When::Before, 4},
+        {"between classes", When::BetweenClasses, 1},
+        {"after the last simulation", When::AfterTheLast, 1},
+        {"after the last simulation, 4 workers", When::AfterTheLast, 4},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        AnalysisState state = before;
+        analysis::StopRequest stop;
+        if (k.when == When::Before)
+            stop.Ask();
+        int rounds = 0;
+        runtime::SetBackgroundTaskHook([&] {
+            if (++rounds == 3 && k.when == When::BetweenClasses)
+                stop.Ask();
+        });
+        const SimulationRun run{c.randomization, c.model, 40, 3, k.workers, &stop};
+        EXPECT_THROW(analysis::do_sim(state, run,
+                                      [&](std::int32_t done) {
+                                          if (done == run.nsim && k.when == When::AfterTheLast)
+                                              stop.Ask();
+                                      }),
+                     analysis::RunStopped);
+        runtime::SetBackgroundTaskHook({});
+        if (k.when == When::BetweenClasses) {
+            EXPECT_EQ(rounds, 3) << "ended before the next class";
+        }
+        EXPECT_EQ(state.nsim, before.nsim);
+        EXPECT_EQ(state.s, before.s);
+        for (const auto table : {&AnalysisState::simk, &AnalysisState::Xsim, &AnalysisState::Ka})
+            EXPECT_TRUE(sameTables(state.*table, before.*table));
+        EXPECT_TRUE(SameBits(state.khat.data(), before.khat.data(), state.khat.Count()));
+    }
+
+    AnalysisState stoppable = before, plain = before;
+    const analysis::StopRequest never;
+    analysis::do_sim(stoppable, {c.randomization, c.model, 40, 3, 4, &never});
+    analysis::do_sim(plain, {c.randomization, c.model, 40, 3, 4});
+    EXPECT_TRUE(sameTables(stoppable.simk, plain.simk));
 }
 
 TEST(SimulationEstimators, OnTheStatesOwnPositionsFillRowSOfSimk) {

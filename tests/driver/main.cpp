@@ -21,12 +21,18 @@
 //                           box stays in front of the main window)
 //   windows                 print "windows:" and the open windows, the frontmost first
 //   snapshot WINDOW PATH    save a PNG of the window main, progress or about
+//   close WINDOW            click the close box of the window main, progress or about, as a
+//                           user does: it does nothing while another window is modal
+//   during MS COMMAND       run COMMAND from the event loop MS milliseconds after the next
+//                           command starts, as a person acts while a run goes on; several in a
+//                           row all act during the command after them, which ends once they ran
 //
 // A control NAME is the main window's; WINDOW.NAME names one of another window. A message box
 // is answered at once and printed as "message: TEXT"; an address sent to the browser as
 // "url: ADDRESS". Paths inside the working folder print relative to it ("./..."). Lines that
 // start with # are comments. An unknown command or control prints "error: ..." and ends the
-// run with exit status 2; otherwise the status is 0.
+// run with exit status 2, also in a command run by during (once the command it ran beside
+// ends); otherwise the status is 0.
 
 #include "app/application.h"
 #include "scenario.h"

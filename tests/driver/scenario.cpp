@@ -12,14 +12,16 @@
 #include "runtime/random.h"
 #include "ui/static_url.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <charconv>
+#include <chrono>
 #include <filesystem>
 #include <iostream>
 #include <sstream>
@@ -127,6 +129,8 @@ Scenario::Scenario(framework::ScriptedDialogHost& dialogs, std::istream& in, std
     AddCommand("columns", [this](std::string_view a) { columns(a); });
     AddCommand("state", [this](std::string_view a) { state(a); });
     AddCommand("snapshot", [this](std::string_view a) { snapshot(a); });
+    AddCommand("close", [this](std::string_view a) { close(a); });
+    AddCommand("during", [this](std::string_view a) { during(a); });
     AddCommand("resources", [this](std::string_view a) { resources(a); });
     AddCommand("front", [this](std::string_view a) { window(a).Show(); });
     AddCommand("windows", [this](std::string_view) { windows(); });
@@ -147,6 +151,8 @@ int Scenario::Run() {
             runLine(line);
         }
         handlePendingEvents();
+        if (!delayed_.empty())
+            throw Failure{"no command follows \"during\""};
         if (!pendingSnapshots_.empty())
             throw Failure{"no " + pendingSnapshots_.begin()->first +
                           " window appeared for its snapshot"};
@@ -163,13 +169,20 @@ int Scenario::Run() {
 void Scenario::runLine(const std::string& line) {
     if (line.empty() || line.front() == '#')
         return;
+    if (!line.starts_with("during "))
+        startDelayedCommands();
+    dispatch(line);
+    finishDelayedCommands();
+    if (!pendingErrors_.empty())
+        throw Failure{pendingErrors_.front()};
+}
+
+void Scenario::dispatch(std::string_view line) {
     const auto [name, arguments] = splitFirstWord(line);
     const auto command = commands_.find(name);
     if (command == commands_.end())
         throw Failure{"unknown command \"" + std::string(name) + "\""};
     command->second(arguments);
-    if (!pendingErrors_.empty())
-        throw Failure{pendingErrors_.front()};
 }
 
 void Scenario::handlePendingEvents() {
@@ -349,6 +362,59 @@ void Scenario::onWindowEvent(framework::Window& window, framework::WindowEvent e
             pendingErrors_.push_back(failure.message);
         }
         it = pendingSnapshots_.erase(it);
+    }
+}
+
+// The close box as a user clicks it. The window system's close of a window that a modal one
+// blocks never reaches it (Qt drops it); offscreen there is no such close, and Qt's own would go
+// through, so the driver drops it.
+void Scenario::close(std::string_view arguments) {
+    QWidget& widget = window(arguments).Widget();
+    if (const QWidget* modal = QApplication::activeModalWidget(); modal && modal != &widget)
+        return;
+    widget.close();
+}
+
+// Several in a row all act during the command that follows them.
+void Scenario::during(std::string_view arguments) {
+    const auto [delay, line] = splitFirstWord(arguments);
+    const std::int64_t milliseconds = parseInteger(delay, "the delay");
+    const std::string_view name = splitFirstWord(line).first;
+    if (milliseconds < 0 || line.empty())
+        throw Failure{"during needs a delay of 0 ms or more and a command"};
+    if (name == "during" || commands_.find(name) == commands_.end())
+        throw Failure{"during cannot run \"" + std::string(name) + "\""};
+    delayed_.push_back({milliseconds, std::string(line)});
+}
+
+void Scenario::startDelayedCommands() {
+    for (DelayedCommand& command : delayed_) {
+        ++delayedRunning_;
+        QTimer::singleShot(std::chrono::milliseconds(command.milliseconds),
+                           QCoreApplication::instance(),
+                           [this, line = std::move(command.line)] { runDelayed(line); });
+    }
+    delayed_.clear();
+}
+
+// A command that ended early waits for the commands it started to have run.
+void Scenario::finishDelayedCommands() {
+    while (delayedRunning_ > 0)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
+// From the event loop, which no exception may reach: an error waits for the command that runs
+// meanwhile to end.
+void Scenario::runDelayed(const std::string& line) {
+    --delayedRunning_;
+    try {
+        dispatch(line);
+    } catch (const Failure& failure) {
+        pendingErrors_.push_back(failure.message);
+    } catch (const std::exception& exception) {
+        pendingErrors_.push_back(exception.what());
+    } catch (...) {
+        pendingErrors_.push_back("\"" + line + "\" failed");
     }
 }
 

@@ -3,6 +3,7 @@
 #include "framework/dialogs.h"
 #include "framework/window.h"
 
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <map>
@@ -48,6 +49,18 @@ class Scenario {
     void windows();
     void snapshot(std::string_view arguments);
     void onWindowEvent(framework::Window& window, framework::WindowEvent event);
+    void dispatch(std::string_view line);
+
+    // close and during: a person acting while a run goes on.
+    struct DelayedCommand {
+        std::int64_t milliseconds;
+        std::string line;
+    };
+    void close(std::string_view arguments);
+    void during(std::string_view arguments);
+    void startDelayedCommands();
+    void finishDelayedCommands();
+    void runDelayed(const std::string& line);
 
     framework::ScriptedDialogHost& dialogs_;
     std::istream& in_;
@@ -57,6 +70,8 @@ class Scenario {
     std::vector<std::string> pendingErrors_;
     // Snapshots of windows that are not open yet, taken when such a window closes.
     std::multimap<std::string, std::string, std::less<>> pendingSnapshots_;
+    std::vector<DelayedCommand> delayed_; // to run during the next command
+    int delayedRunning_ = 0;              // started with a command, not run yet
 };
 
 } // namespace driver

@@ -10,10 +10,12 @@
 #include "support.h"
 #include "ui/window1_design.h"
 
+#include <QCursor>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -21,6 +23,7 @@
 #include <chrono>
 #include <functional>
 #include <new>
+#include <thread>
 
 namespace tolvex_test {
 namespace {
@@ -466,6 +469,94 @@ TEST(KeptWindow, OwnerAndKeptWindowMayGoInEitherOrder) {
             kept.reset();
             EXPECT_TRUE(owner->Widget().findChildren<QMainWindow*>().isEmpty());
         }
+    }
+}
+
+std::string framedClassName(std::int32_t frame) {
+    return "Frame" + std::to_string(frame) + "Window.Window";
+}
+
+// A newly made window of the frame (0: a document window, 1: a movable modal window), in front.
+framework::Window& OpenFramedWindow(std::int32_t frame) {
+    const std::string className = framedClassName(frame);
+    if (!framework::LookupClass(className)) {
+        framework::ClassRecord& record =
+            framework::RuntimeNewClass(className, &framework::WindowClass());
+        record.BindEvent({"Layout", className + ".Layout", [frame](framework::Window& window) {
+                              window.ApplyProperty({"Frame", frame});
+                          }});
+    }
+    return framework::OpenNewWindow(
+        std::make_unique<framework::Window>(*framework::LookupClass(className)));
+}
+
+// While a movable modal window is up, a click on another window is lost, and Escape in it acts
+// as its close box; a document window leaves both alone.
+TEST_F(FrameworkWindow, AMovableModalWindowBlocksTheOthersAndEscapeClosesIt) {
+    auto& button = Add<framework::PushButton>("Button", QRect(10, 40, 80, 22));
+    int clicks = 0;
+    button.InstallEventHandler("Action", framework::Delegate::Action([&clicks] { ++clicks; }));
+    for (const std::int32_t frame : {0, 1}) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        framework::Window& framed = OpenFramedWindow(frame);
+        clicks = 0;
+        Click(button);
+        EXPECT_EQ(clicks, frame == 1 ? 0 : 1);
+        QTest::keyClick(framed.Widget().windowHandle(), Qt::Key_Escape);
+        // A window closed by the user is released soon after: it is asked for by name.
+        framework::Window* open = framework::_GetImplicitWindow(framedClassName(frame));
+        EXPECT_EQ(open == nullptr, frame == 1);
+        if (open)
+            open->Close();
+        HandlePendingEvents();
+    }
+}
+
+// Counts the mouse moves that reach a window.
+class MouseMoves : public QObject {
+  public:
+    int count = 0;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseMove)
+            ++count;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// The user's input queues up as the window system delivers it. A long run's turn lets it through
+// while a movable modal window is up, which blocks the input to every other window: its close
+// box and Escape must work during the run. Otherwise the input waits until the run ends.
+TEST(BackgroundTask, LetsTheUsersInputThroughOnlyWhileAModalWindowIsUp) {
+    for (const std::int32_t frame : {0, 1}) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        framework::Window& framed = OpenFramedWindow(frame);
+        // In the screen's corner, away from the main window: offscreen, the cursor moves over
+        // the first window that holds it.
+        QWidget& widget = framed.Widget();
+        widget.move(QGuiApplication::primaryScreen()->geometry().bottomRight() -
+                    widget.frameGeometry().bottomRight() + widget.pos() - QPoint(5, 5));
+        HandlePendingEvents();
+        const QPoint inside = widget.mapToGlobal(widget.rect().center());
+        for (QWindow* other : QGuiApplication::topLevelWindows())
+            ASSERT_TRUE(other == widget.windowHandle() || !other->isExposed() ||
+                        !other->geometry().contains(inside));
+        QCursor::setPos(inside);
+        HandlePendingEvents();
+        MouseMoves moves;
+        widget.windowHandle()->installEventFilter(&moves);
+        for (const int step : {1, 2}) // offscreen, each a mouse move queued for the window
+            QCursor::setPos(inside + QPoint(step, step));
+        std::this_thread::sleep_for(std::chrono::milliseconds(40)); // the turn is due
+        runtime::RuntimeBackgroundTask();
+        EXPECT_EQ(moves.count, frame == 1 ? 2 : 0);
+        // Qt's event loop delivers what waits with the next input (on GLib, not before).
+        QCursor::setPos(inside);
+        HandlePendingEvents();
+        EXPECT_EQ(moves.count, 3) << "nothing was lost";
+        framed.Close();
+        HandlePendingEvents();
     }
 }
 

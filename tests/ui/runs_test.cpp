@@ -85,8 +85,13 @@ TEST_F(Runs, NoHandlerThatChangesTheDataStartsWhileARunIsAtWork) {
     QTimer::singleShot(0, [&] {
         deliveredDuringTheRun = framework::_GetImplicitWindow(ui::Progress::kClassName) != nullptr;
         framework::ChooseMenuItem("FileOpen");
-        for (const char* button : {"K12", "EnvK12", "smoother"})
-            Named<PushButton>(button).Widget().setEnabled(true), Click(Named<PushButton>(button));
+        // The modal progress window keeps the mouse from the main window; a click that gets
+        // through all the same, as a shortcut would, must do nothing either.
+        for (const char* button : {"K12", "EnvK12", "smoother"}) {
+            Named<PushButton>(button).Widget().setEnabled(true);
+            Click(Named<PushButton>(button));
+            ClickThrough(Named<PushButton>(button));
+        }
     });
     // The run's first chance to paint comes at once when the last one lies this far back.
     std::this_thread::sleep_for(std::chrono::milliseconds(40));

@@ -14,8 +14,12 @@
 #include "ui/progress.h"
 
 #include <QMainWindow>
+#include <QTest>
+#include <QTimer>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace tolvex_test {
 namespace {
@@ -210,21 +214,21 @@ TEST_F(Simulations, TwoRunsShowFourProgressWindowsAndTheSameSeedGivesTheSameTabl
     }
 }
 
-TEST_F(Simulations, KFunctionTheCloseBoxAndAnotherRunWaitUntilThePhaseEnds) {
+// While a phase runs, "K function" is disabled and another run waits its turn: a click on the
+// main window is lost to the modal progress window, and one that gets through does nothing.
+TEST_F(Simulations, KFunctionAndAnotherRunWaitUntilThePhaseEnds) {
     LoadAndRunK(Fixture("two_records.txt"), kBidirectional);
     Options("300");
-    bool keptOpen = true, kFunctionDisabled = true;
+    bool kFunctionDisabled = true;
     std::size_t windowsDuringTheRun = 0;
-    duringPhase = [&](framework::Window& window) {
+    duringPhase = [&](framework::Window&) {
         kFunctionDisabled = kFunctionDisabled && !Named<PushButton>("K12").Enabled();
-        window.Widget().close();
-        keptOpen = keptOpen && !window.IsClosed() && window.Visible();
         Click(Named<PushButton>("EnvK12"));
+        ClickThrough(Named<PushButton>("EnvK12"));
         windowsDuringTheRun = std::max(windowsDuringTheRun, progress.size());
     };
     RunSimulations();
     duringPhase = nullptr;
-    EXPECT_TRUE(keptOpen);
     EXPECT_TRUE(kFunctionDisabled);
     EXPECT_TRUE(Named<PushButton>("K12").Enabled());
     EXPECT_LE(windowsDuringTheRun, 2u) << "no run started inside the first";
@@ -232,6 +236,126 @@ TEST_F(Simulations, KFunctionTheCloseBoxAndAnotherRunWaitUntilThePhaseEnds) {
     EXPECT_EQ(Main().nsim, 300);
     ExpectEnvelope({8, 293}, kBidirectional);
     EXPECT_TRUE(NewMessages().empty());
+}
+
+std::vector<double> valuesOf(const analysis::Array2<double>& table) {
+    const std::size_t count =
+        (std::size_t(table.Ubound1()) + 1) * (std::size_t(table.Ubound2()) + 1);
+    return {table.row(0), table.row(0) + count};
+}
+
+// What a stopped run must leave as it was: the table, the simulation state, whether each
+// control is enabled, and the open windows.
+struct Untouched {
+    Cells table;
+    std::int32_t nsim, s;
+    std::vector<double> simk, Xsim, Ka, khat;
+    std::vector<std::string> controls;
+    std::vector<framework::Window*> windows;
+
+    bool operator==(const Untouched&) const = default;
+};
+
+class StoppedRuns : public Simulations {
+  protected:
+    Untouched See() {
+        const ui::Window1& state = Main();
+        Untouched seen{Content(),
+                       state.nsim,
+                       state.s,
+                       valuesOf(state.simk),
+                       valuesOf(state.Xsim),
+                       valuesOf(state.Ka),
+                       {state.khat.data(), state.khat.data() + state.khat.Count()},
+                       {},
+                       framework::WindowsFrontToBack()};
+        for (std::int32_t i = 0; i < state.ControlCount(); ++i)
+            seen.controls.push_back(state.Control(i).Name() +
+                                    (state.Control(i).Enabled() ? " enabled" : " disabled"));
+        return seen;
+    }
+
+    // Ends as a stopped run ends: quietly, with no progress window left.
+    void ExpectStopped(const Untouched& before) {
+        EXPECT_TRUE(See() == before);
+        EXPECT_TRUE(NewMessages().empty());
+        EXPECT_EQ(framework::_GetImplicitWindow(ui::Progress::kClassName), nullptr);
+    }
+};
+
+// The user closes the progress window of either phase, with its close box or with Escape, at its
+// first redraw. It stays open until the run unwinds; a stop during the simulations prevents the
+// sort. Everything stays as the run before left it, and the next run goes ahead as ever.
+TEST_F(StoppedRuns, ClosingEitherProgressWindowStopsTheRunAndChangesNothing) {
+    LoadAndRunK(Fixture("two_records.txt"), kBidirectional);
+    Options("200");
+    RunSimulations();
+    const Untouched before = See();
+    const auto closeBox = [](framework::Window& window) { window.Widget().close(); };
+    const auto escape = [](framework::Window& window) {
+        QTest::keyClick(window.Widget().windowHandle(), Qt::Key_Escape);
+    };
+    const struct {
+        const char* phase;
+        const char* how;
+        std::function<void(framework::Window&)> close;
+        std::size_t windows; // progress windows the run shows
+    } cases[] = {
+        {"Running simulations", "close box", closeBox, 1},
+        {"Running simulations", "Escape", escape, 1},
+        {"Sorting simulations", "close box", closeBox, 2},
+        {"Sorting simulations", "Escape", escape, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.phase) + ", " + c.how);
+        progress.clear();
+        Options("300");
+        bool closed = false, keptOpen = false;
+        duringPhase = [&](framework::Window& window) {
+            const auto& status = window.ControlByName<framework::StaticText>("StaticText1");
+            if (closed || status.Text() != c.phase)
+                return;
+            closed = true;
+            c.close(window);
+            keptOpen = !window.IsClosed() && window.Visible();
+        };
+        RunSimulations();
+        duringPhase = nullptr;
+        EXPECT_TRUE(closed);
+        EXPECT_TRUE(keptOpen) << "until the run unwinds";
+        EXPECT_EQ(progress.size(), c.windows);
+        ExpectStopped(before);
+    }
+    RunSimulations();
+    EXPECT_EQ(Main().nsim, 300);
+    ExpectEnvelope({8, 293}, kBidirectional);
+}
+
+// A close that the event loop delivers during one long simulation stops it between two of its
+// distance classes: the run's bar never shows the simulation done.
+TEST_F(StoppedRuns, ACloseDuringALongSimulationIsSeenBetweenItsClasses) {
+    Check("IntegerBox", true);
+    Open(Fixture("many_events.txt"));
+    Named<framework::EditField>("stepsize").SetText("5"); // 10,000 classes
+    Click(Named<PushButton>("K12"));
+    HandlePendingEvents();
+    Options("1");
+    const Untouched before = See();
+    std::string closedDuring;
+    QTimer::singleShot(0, [&] {
+        framework::Window* window = framework::_GetImplicitWindow(ui::Progress::kClassName);
+        if (!window)
+            return;
+        closedDuring = window->ControlByName<framework::StaticText>("StaticText1").Text();
+        window->Widget().close();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(40)); // the run's first turn is due
+    RunSimulations();
+    Check("IntegerBox", false);
+    EXPECT_EQ(closedDuring, "Running simulations");
+    ASSERT_EQ(progress.size(), 1u);
+    EXPECT_TRUE(progress[0].bar.empty()) << "the simulation ended before it was done";
+    ExpectStopped(before);
 }
 
 // Writes a data file for one test.
@@ -347,12 +471,13 @@ TEST_F(SimulationRefusals, WithoutTheKTableOfTheLoadedRecords) {
     ExpectRefused("Run the K function first.");
 }
 
-TEST(ProgressWindow, IsAFixedWindowWithAnEmptyBarUnderItsStatusText) {
+TEST(ProgressWindow, IsAFixedModalWindowWithAnEmptyBarUnderItsStatusText) {
     auto& window = framework::NewWindow<ui::Progress>();
     EXPECT_EQ(window.Title(), "Calculating...");
     EXPECT_EQ(window.Width(), 408);
     EXPECT_EQ(window.Height(), 64);
     EXPECT_EQ(window.Widget().minimumSize(), window.Widget().maximumSize());
+    EXPECT_EQ(window.Widget().windowModality(), Qt::ApplicationModal);
     EXPECT_EQ(window.MenuBar(), nullptr);
     ASSERT_EQ(window.ControlCount(), 2);
     auto& bar = barOf(window);

@@ -2,6 +2,7 @@
 
 #include "framework/menu_dispatch.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMainWindow>
 #include <QTest>
@@ -48,6 +49,10 @@ void Click(framework::RectControl& control, QPoint point) {
     QWidget* topLevel = control.Widget().window();
     QTest::mouseClick(topLevel->windowHandle(), Qt::LeftButton, {},
                       control.Widget().mapTo(topLevel, point));
+}
+
+void ClickThrough(framework::RectControl& button) {
+    dynamic_cast<QAbstractButton&>(button.Widget()).click();
 }
 
 std::vector<std::string> HeadingTexts(const framework::Listbox& list) {

@@ -32,6 +32,8 @@ framework::Window& OpenPlainWindow(const char* className);
 // A real mouse click at the centre of the control (or at a point in its coordinates).
 void Click(framework::RectControl& control);
 void Click(framework::RectControl& control, QPoint point);
+// A click that reaches the button whatever window is modal, as its keyboard shortcut would.
+void ClickThrough(framework::RectControl& button);
 
 // What a list shows: the heading of each column, the cells of one column, and every row with
 // the cells of all its columns.
