@@ -1,0 +1,215 @@
+// Numbers painted in a column too narrow for their texts, as a spreadsheet's General format
+// paints them; and the shape of a number's three-digit form, read off its text.
+
+#include "framework/general_format.h"
+#include "framework/number_shape.h"
+#include "runtime/text.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <limits>
+#include <random>
+
+namespace tolvex_test {
+namespace {
+
+using framework::detail::FitNumber;
+using framework::detail::ThreeDigitForm;
+
+// Room for that many characters, as in a font whose characters are all equally wide.
+framework::detail::FitsTest room(std::size_t characters) {
+    return [characters](std::string_view text) { return text.size() <= characters; };
+}
+
+TEST(FitNumber, RoundsANumberToTheDigitsThatFit) {
+    const struct {
+        const char* text;
+        std::size_t room;
+        const char* painted;
+    } cases[] = {
+        {"0.00182748538011696", 19, "0.00182748538011696"},
+        {"0.00182748538011696", 7, "0.00183"},
+        {"0.00182748538011696", 6, "0.0018"}, // no exponent form keeps two digits in six
+        {"1.82748538011696e-05", 8, "1.83e-05"},
+        {"1.82748538011696e-05", 10, "0.00001827"}, // fixed while it keeps three digits
+        {"-0.00312345678901", 7, "-0.0031"},
+        {"-0.00312345678901", 8, "-0.00312"},
+        {"-1.82748538011696e-05", 8, "-1.8e-05"},
+        {"4.07523456789012", 6, "4.0752"},
+        {"10.0678901234567", 6, "10.068"},
+        {"12345678901234", 10, "1.2346e+13"},
+        {"12345678901234", 8, "1.23e+13"},
+        {"-12345678901234", 5, "-1e+13"}, // clipped: not one digit fits
+        {"10000000000000", 8, "1e+13"},
+        {"123456", 5, "1e+05"},
+        {"1234.5678", 4, "1235"},
+        {"0.100000000001", 5, "0.1"}, // trailing zeros go
+        {"0.125", 4, "0.12"},         // a tie of the exact value: to even
+        {"0.375", 4, "0.38"},         // a tie of the exact value: to even
+        {"0.0125", 4, "0.01"},        // no tie: 0.0125 is a little above it as a double
+        {"9.996", 4, "10"},           // the carry
+        {"-9.9996", 5, "-10"},        // the carry of a negative number
+        {"99.96", 3, "100"},          // the carry makes the integer part longer
+        {"0.00099996", 5, "0.001"},   // the carry makes a digit significant
+        {"9.9996e-05", 7, "0.0001"},  // the carry: five digits, the last zeros dropped
+        {"9.9996e-05", 5, "1e-04"},   // the carry raises the exponent
+        {"-0.0001", 4, "-1e-04"},     // never "-0"
+        {"-0.0000001", 2, "-1e-07"},  // never "-0"
+        {"-0", 1, "0"},               // zero has no sign
+        {"0.000000", 3, "0"},         //
+        {" 0.00182748538011696 ", 7, "0.00183"},
+        {"1.7976931348623e+308", 9, "1.8e+308"},
+        {"4.94065645841247e-324", 9, "4.94e-324"},
+        {"2.5", 1, "2"},
+        {"0.5", 2, "5e-01"}, // "0" would keep no digit
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FitNumber(c.text, room(c.room)), std::optional<std::string>(c.painted))
+            << c.text << " in " << c.room;
+}
+
+TEST(FitNumber, LeavesTextsThatAreNotNumbersToTheCaller) {
+    for (const char* text :
+         {"", " ", "Lower Env", "1e", "1.5.2", "--1", "inf", "nan", "1e999", "12 34", "0x1A"})
+        EXPECT_EQ(FitNumber(text, room(1)), std::nullopt) << text;
+}
+
+// How far the value lies from the painted number, in units of its last painted digit.
+double unitsOff(const std::string& painted, double value) {
+    const std::size_t e = painted.find('e');
+    const std::string mantissa = painted.substr(0, e);
+    const std::size_t point = mantissa.find('.');
+    const int decimals =
+        point == std::string::npos ? 0 : static_cast<int>(mantissa.size() - point - 1);
+    const int exponent = e == std::string::npos ? 0 : std::stoi(painted.substr(e + 1));
+    const double unit = std::pow(10.0, exponent - decimals);
+    const double slack = 4 * std::abs(std::nextafter(value, 0.0) - value);
+    return (std::abs(std::strtod(painted.c_str(), nullptr) - value) - slack) / unit;
+}
+
+// How far the painted number lies from the value, in units of the value's third significant
+// digit: at most a half when it keeps three significant digits.
+double unitsOffThirdDigit(const std::string& painted, double value) {
+    char scientific[32];
+    std::snprintf(scientific, sizeof scientific, "%.16e", value);
+    const int exponent = std::atoi(std::strchr(scientific, 'e') + 1);
+    return std::abs(std::strtod(painted.c_str(), nullptr) - value) / std::pow(10.0, exponent - 2);
+}
+
+// Over numbers of every magnitude in every room: each painted number fits (or is the shortest
+// exponent form, clipped), lies within half a unit of its last digit of the value, and keeps
+// three significant digits wherever the number's three-digit form fits.
+TEST(FitNumber, PaintsEveryNumberCorrectlyRoundedAndReadable) {
+    std::mt19937_64 random(17);
+    std::uniform_real_distribution<double> mantissa(1.0, 10.0), exponent(-320.0, 305.0);
+    for (int draw = 0; draw < 20000; ++draw) {
+        double value = mantissa(random) * std::pow(10.0, std::floor(exponent(random)));
+        if (draw % 2)
+            value = -value;
+        const std::string text = runtime::Str(value);
+        const double full = *runtime::ParseNumber(text);
+        const std::size_t characters = 1 + draw % 24;
+        const std::string painted = *FitNumber(text, room(characters));
+        SCOPED_TRACE(text + " in " + std::to_string(characters) + ": " + painted);
+        if (text.size() <= characters) {
+            EXPECT_EQ(painted, text);
+            continue;
+        }
+        const bool clipped =
+            painted.find('e') != std::string::npos && painted.find('.') == std::string::npos;
+        EXPECT_TRUE(painted.size() <= characters || clipped);
+        EXPECT_LE(unitsOff(painted, full), 0.5);
+        EXPECT_NE(painted.substr(0, 2), "-0.") << "a negative number shows a digit";
+        if (ThreeDigitForm(full).size() <= characters) {
+            EXPECT_LE(unitsOffThirdDigit(painted, full), 0.5 + 1e-9);
+        }
+    }
+}
+
+TEST(ThreeDigitForm, IsTheShorterOfTheFixedAndTheExponentForm) {
+    const struct {
+        double value;
+        const char* form;
+    } cases[] = {
+        {0.00182748538011696, "0.00183"},
+        {1.82748538011696e-05, "1.83e-05"},
+        {-0.0312345, "-0.0312"},
+        {12345.678, "12300"},
+        {99950, "1e+05"},
+        {1.7976931348623157e308, "1.8e+308"},
+        {12345678901234, "1.23e+13"},
+        {999.6, "1000"},
+        {0.00099996, "0.001"},
+        {1.5, "1.5"},
+        {0.0, "0"},
+        {-1e-300, "-1e-300"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ThreeDigitForm(c.value), c.form) << c.value;
+}
+
+// The digits of a form made '#': what its width depends on in a font whose digits are equally
+// wide.
+std::string outline(std::string text) {
+    for (char& c : text)
+        if (c >= '0' && c <= '9')
+            c = '#';
+    return text;
+}
+
+// The shape read off a text must give the outline of the number's own three-digit form, read
+// quickly or converted, whatever text a number comes as.
+TEST(NumberShape, OutlinesTheThreeDigitFormOfTheNumberItReads) {
+    std::vector<std::string> texts = {"0",
+                                      "-0",
+                                      "0.000",
+                                      "1.235",
+                                      "1.225",
+                                      "-1.225",
+                                      "999.5",
+                                      "999.4999",
+                                      "0.0009995",
+                                      "9.995e-05",
+                                      "99950",
+                                      "1e-320",
+                                      "5e-324",
+                                      "1.5e308",
+                                      "1.7976931348623157e308",
+                                      "00012.5",
+                                      ".5",
+                                      "5.",
+                                      "1E5",
+                                      "+3.25",
+                                      " 42 ",
+                                      "1.2e+005",
+                                      "0.1234999999999999999",
+                                      "1.2345e-7",
+                                      "123456789012345678"};
+    std::mt19937_64 random(23);
+    std::uniform_real_distribution<double> mantissa(1.0, 10.0), exponent(-330.0, 310.0);
+    for (int draw = 0; draw < 20000; ++draw) {
+        const double value = mantissa(random) * std::pow(10.0, std::floor(exponent(random)));
+        texts.push_back(runtime::Str(draw % 2 ? -value : value));
+    }
+    for (const std::string& text : texts) {
+        const std::optional<double> value = runtime::ParseNumber(text);
+        const auto shape = framework::detail::ShapeOf(text);
+        ASSERT_EQ(shape.has_value(), value.has_value()) << text;
+        if (!value)
+            continue;
+        ASSERT_LT(*shape, framework::detail::kNumberShapes) << text;
+        EXPECT_EQ(outline(framework::detail::ShapeSample(*shape)), outline(ThreeDigitForm(*value)))
+            << text;
+    }
+}
+
+TEST(NumberShape, IsNoneForTextsThatAreNotNumbers) {
+    for (const char* text : {"", "t", "Khat", "-", ".", "1e", "1e+", "1e1234", "1..2", "1-2",
+                             "1e5x", "neuron 1: 48 events"})
+        EXPECT_EQ(framework::detail::ShapeOf(text), std::nullopt) << text;
+}
+
+} // namespace
+} // namespace tolvex_test
