@@ -93,6 +93,12 @@ std::vector<std::string> ListboxModel::WidestCellTexts(std::int32_t column) cons
     return widest_.Texts(column);
 }
 
+std::vector<std::string> ListboxModel::WidestThreeDigitForms(std::int32_t column) const {
+    if (widest_.Stale(column))
+        gather(column);
+    return widest_.ThreeDigitSamples(column);
+}
+
 void ListboxModel::SetByteAdvances(const ByteAdvances& advances) {
     widest_.SetAdvances(advances);
 }

@@ -25,12 +25,12 @@ NumberShape shapeOf(bool negative, int exponent, int leading) {
         1 + ((negative ? kExponents : 0) + exponent - kLowestShapeExponent) * 3 + kept - 1);
 }
 
-std::optional<NumberShape> convertedShape(std::string_view text) {
+NumberShape convertedShape(std::string_view text) {
     const std::optional<double> value = runtime::ParseNumber(text);
     if (!value)
-        return std::nullopt;
+        return kNoNumber;
     if (*value == 0)
-        return NumberShape{0};
+        return 0;
     char buffer[32]; // "-d.dde-ddd"
     const char* end =
         std::to_chars(buffer, buffer + sizeof buffer, *value, std::chars_format::scientific, 2).ptr;
@@ -43,98 +43,111 @@ std::optional<NumberShape> convertedShape(std::string_view text) {
 }
 
 bool isDigit(char c) {
-    return c >= '0' && c <= '9';
+    return static_cast<unsigned char>(c - '0') < 10;
+}
+
+const char* skipDigits(const char* from, const char* end) {
+    while (from != end && isDigit(*from))
+        ++from;
+    return from;
+}
+
+const char* skipZeros(const char* from, const char* end) {
+    while (from != end && *from == '0')
+        ++from;
+    return from;
 }
 
 // "e-05", "e+13" or "e7" ends the text: at most three digits.
-bool readExponent(std::string_view text, int& exponent) {
-    if (text.size() < 2 || text[0] != 'e')
+bool readExponent(const char* e, const char* end, int& exponent) {
+    if (*e != 'e')
         return false;
-    std::size_t i = text[1] == '+' || text[1] == '-' ? 2 : 1;
-    if (i == text.size() || text.size() - i > 3)
+    const char* digits = e + 1 + (e + 1 != end && (e[1] == '+' || e[1] == '-') ? 1 : 0);
+    if (digits == end || end - digits > 3 || skipDigits(digits, end) != end)
         return false;
     int magnitude = 0;
-    for (; i < text.size(); ++i) {
-        if (!isDigit(text[i]))
-            return false;
-        magnitude = magnitude * 10 + (text[i] - '0');
-    }
-    exponent = text[1] == '-' ? -magnitude : magnitude;
+    for (const char* digit = digits; digit != end; ++digit)
+        magnitude = magnitude * 10 + (*digit - '0');
+    exponent = e[1] == '-' ? -magnitude : magnitude;
     return true;
 }
 
-// The first four significant digits of a mantissa and what follows them.
+// The digits of a mantissa, before and after its point, read in place.
 struct Mantissa {
-    int digits = 0, pointAt = -1, firstSignificant = -1, significant = 0;
-    int leading = 0;          // the first four significant digits, as a number
-    bool restNonzero = false; // a nonzero digit follows them
-    std::size_t end = 0;
+    const char *whole, *wholeEnd, *fraction, *fractionEnd;
+    const char* first = nullptr; // the first significant digit
 
-    void add(char digit) {
-        if (firstSignificant < 0 && digit != '0')
-            firstSignificant = digits;
-        if (firstSignificant >= 0) {
-            if (significant < 4)
-                leading = leading * 10 + (digit - '0');
-            else
-                restNonzero = restNonzero || digit != '0';
-            ++significant;
+    // The digit `k` places after the first significant one, '0' past the last.
+    char after(long k) const {
+        if (first < wholeEnd) {
+            if (k < wholeEnd - first)
+                return first[k];
+            k -= wholeEnd - first;
+            return fraction + k < fractionEnd ? fraction[k] : '0';
         }
-        ++digits;
+        return first + k < fractionEnd ? first[k] : '0';
+    }
+    long significant() const {
+        return first < wholeEnd ? (wholeEnd - first) + (fractionEnd - fraction)
+                                : fractionEnd - first;
+    }
+    // The decimal exponent of the first significant digit.
+    int exponent() const {
+        return static_cast<int>(first < wholeEnd ? wholeEnd - first - 1 : fraction - first - 1);
+    }
+    // Whether a digit from the fifth significant one on is not 0.
+    bool restNonzero() const {
+        for (long k = 4; k < significant(); ++k)
+            if (after(k) != '0')
+                return true;
+        return false;
     }
 };
 
-Mantissa readMantissa(std::string_view text, std::size_t from) {
-    Mantissa mantissa;
-    std::size_t i = from;
-    for (; i < text.size(); ++i) {
-        if (isDigit(text[i]))
-            mantissa.add(text[i]);
-        else if (text[i] == '.' && mantissa.pointAt < 0)
-            mantissa.pointAt = mantissa.digits;
-        else
-            break;
-    }
-    mantissa.end = i;
-    return mantissa;
-}
+// What readShape gives for a text whose shape it leaves to its conversion.
+constexpr int kUnread = -1;
 
-// A number as Str writes it ("-0.00182748538011696", "1.82748538011696e-05"); nothing for any
+// A number as Str writes it ("-0.00182748538011696", "1.82748538011696e-05"); kUnread for any
 // other text, and for one whose shape its double decides: a tie at the fourth significant digit,
-// more digits than Str writes, an exponent near a double's limits.
-std::optional<NumberShape> readShape(std::string_view text) {
+// more digits than Str writes, an exponent near a double's limits. (A plain int and a few plain
+// loops: a list of a million numbers notices each step more.)
+int readShape(std::string_view text) {
+    const char* end = text.data() + text.size();
     const bool negative = !text.empty() && text[0] == '-';
-    Mantissa mantissa = readMantissa(text, negative ? 1 : 0);
+    Mantissa m{};
+    m.whole = text.data() + (negative ? 1 : 0);
+    m.wholeEnd = m.fraction = m.fractionEnd = skipDigits(m.whole, end);
+    if (m.wholeEnd != end && *m.wholeEnd == '.')
+        m.fractionEnd = skipDigits(m.fraction = m.wholeEnd + 1, end);
     int exponent = 0;
-    if (mantissa.digits == 0 ||
-        (mantissa.end < text.size() && !readExponent(text.substr(mantissa.end), exponent)))
-        return std::nullopt;
-    if (mantissa.firstSignificant < 0)
-        return NumberShape{0};
-    if (mantissa.significant > kReadDigits)
-        return std::nullopt;
-    for (int s = mantissa.significant; s < 4; ++s)
-        mantissa.leading *= 10;
-    const int fourth = mantissa.leading % 10;
-    if (fourth == 5 && !mantissa.restNonzero)
-        return std::nullopt;
-    int leading = mantissa.leading / 10 + (fourth >= 5 ? 1 : 0);
-    exponent +=
-        (mantissa.pointAt < 0 ? mantissa.digits : mantissa.pointAt) - 1 - mantissa.firstSignificant;
-    if (leading == 1000) {
-        leading = 100;
-        ++exponent;
-    }
+    if ((m.wholeEnd == m.whole && m.fractionEnd == m.fraction) ||
+        (m.fractionEnd != end && !readExponent(m.fractionEnd, end, exponent)))
+        return kUnread;
+    m.first = skipZeros(m.whole, m.wholeEnd);
+    if (m.first == m.wholeEnd)
+        m.first = skipZeros(m.fraction, m.fractionEnd);
+    if (m.first == m.fractionEnd)
+        return 0;
+    if (m.significant() > kReadDigits)
+        return kUnread;
+    const int leading = (m.after(0) - '0') * 100 + (m.after(1) - '0') * 10 + (m.after(2) - '0');
+    const char fourth = m.after(3);
+    if (fourth == '5' && !m.restNonzero())
+        return kUnread;
+    exponent += m.exponent();
+    if (leading == 999 && fourth >= '5')
+        return exponent + 1 > kReadExponents ? kUnread : shapeOf(negative, exponent + 1, 100);
     if (exponent < -kReadExponents || exponent > kReadExponents)
-        return std::nullopt;
-    return shapeOf(negative, exponent, leading);
+        return kUnread;
+    return shapeOf(negative, exponent, leading + (fourth >= '5' ? 1 : 0));
 }
 
 } // namespace
 
-std::optional<NumberShape> ShapeOf(std::string_view text) {
-    if (const std::optional<NumberShape> read = readShape(text))
-        return read;
+NumberShape ShapeOf(std::string_view text) {
+    const int read = readShape(text);
+    if (read != kUnread)
+        return static_cast<NumberShape>(read);
     return convertedShape(text);
 }
 

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,10 +17,14 @@ inline constexpr int kLowestShapeExponent = -324, kHighestShapeExponent = 308;
 inline constexpr std::size_t kNumberShapes =
     1 + 2 * (kHighestShapeExponent - kLowestShapeExponent + 1) * 3;
 
-// The shape of the number the text holds (runtime::ParseNumber); nothing when it is not a
-// number. A text in the form runtime::Str writes is read without converting it, a list of a
-// million numbers notices the difference.
-std::optional<NumberShape> ShapeOf(std::string_view text);
+// What ShapeOf gives for a text that is not a number. (No optional: an optional of a small
+// number is written in two parts and read in one, which stalls the processor on every cell.)
+inline constexpr NumberShape kNoNumber = kNumberShapes;
+
+// The shape of the number the text holds (runtime::ParseNumber), kNoNumber when it is not a
+// number. A text in the form runtime::Str writes is read without converting it, which a list of
+// a million numbers notices.
+NumberShape ShapeOf(std::string_view text);
 
 // The three-digit form of a number of that shape with all its digits 8.
 std::string ShapeSample(NumberShape shape);

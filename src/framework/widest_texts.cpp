@@ -38,11 +38,21 @@ WidestTexts::Column& WidestTexts::column(std::int32_t column) {
     return columns_[index(column)];
 }
 
+void WidestTexts::addShape(Column& entry, const std::string& text) {
+    const NumberShape shape = ShapeOf(text);
+    if (shape == kNoNumber || entry.shapes.test(shape))
+        return;
+    entry.shapes.set(shape);
+    entry.shapesHeld.push_back(shape);
+}
+
 // Ties keep the text seen first; a text already kept is not kept twice.
 void WidestTexts::Add(std::int32_t columnIndex, const std::string& text) {
     if (text.empty())
         return;
-    std::vector<Kept>& widest = column(columnIndex).widest;
+    Column& entry = column(columnIndex);
+    addShape(entry, text);
+    std::vector<Kept>& widest = entry.widest;
     const bool full = widest.size() == kKept;
     if (full && text.size() * widestAdvance_ <= widest.back().estimate)
         return; // not even a text of its widest characters would rank
@@ -62,10 +72,16 @@ void WidestTexts::Add(std::int32_t columnIndex, const std::string& text) {
 }
 
 // A kept text replaced by one at least as wide still leaves the widest texts kept: every text
-// not kept is no wider than the one that goes. A narrower replacement leaves that unknown.
+// not kept is no wider than the one that goes. A narrower replacement leaves that unknown, as
+// does a number replaced by one of another shape: no other may be of its shape.
 void WidestTexts::Replace(std::int32_t columnIndex, const std::string& old,
                           const std::string& now) {
     Column& entry = column(columnIndex);
+    if (!old.empty()) {
+        const NumberShape shape = ShapeOf(old);
+        if (shape != kNoNumber && shape != ShapeOf(now))
+            entry.stale = true;
+    }
     const auto kept = std::find_if(entry.widest.begin(), entry.widest.end(),
                                    [&old](const Kept& candidate) { return candidate.text == old; });
     if (kept != entry.widest.end()) {
@@ -79,6 +95,8 @@ void WidestTexts::Replace(std::int32_t columnIndex, const std::string& old,
 void WidestTexts::Restart(std::int32_t columnIndex) {
     Column& entry = column(columnIndex);
     entry.widest.clear();
+    entry.shapes.reset();
+    entry.shapesHeld.clear();
     entry.stale = false;
 }
 
@@ -87,6 +105,22 @@ std::vector<std::string> WidestTexts::Texts(std::int32_t columnIndex) const {
     if (index(columnIndex) < columns_.size())
         for (const Kept& kept : columns_[index(columnIndex)].widest)
             texts.push_back(kept.text);
+    return texts;
+}
+
+std::vector<std::string> WidestTexts::ThreeDigitSamples(std::int32_t columnIndex) const {
+    std::vector<Kept> samples;
+    if (index(columnIndex) < columns_.size())
+        for (const NumberShape shape : columns_[index(columnIndex)].shapesHeld) {
+            std::string sample = ShapeSample(shape);
+            samples.push_back({estimate(sample), std::move(sample)});
+        }
+    std::stable_sort(samples.begin(), samples.end(),
+                     [](const Kept& a, const Kept& b) { return a.estimate > b.estimate; });
+    samples.resize(std::min(samples.size(), kKept));
+    std::vector<std::string> texts;
+    for (Kept& sample : samples)
+        texts.push_back(std::move(sample.text));
     return texts;
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "framework/number_shape.h"
+
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,11 +14,12 @@ namespace framework::detail {
 // advance, the first byte of a longer character the widest ASCII advance, the others nothing.
 using ByteAdvances = std::array<std::uint16_t, 256>;
 
-// The few texts of each column of a list that draw widest, kept up to date as cells are added
-// and replaced, so that a column's width is measured from them alone and not from every row.
-// Widths are estimated from byte advances; the estimate only ranks the texts, which the list
-// then measures exactly. A kept text that is replaced by a narrower one leaves its column stale:
-// its owner gathers the column again before asking for its texts.
+// The few texts of each column of a list that draw widest, and the shapes of its numbers, kept up
+// to date as cells are added and replaced, so that a column's widths are measured from them
+// alone and not from every row. Widths are estimated from byte advances; the estimate only ranks
+// the texts, which the list then measures exactly. A kept text that is replaced by a narrower
+// one, or a number by one of another shape, leaves its column stale: its owner gathers the
+// column again before asking for its texts.
 class WidestTexts {
   public:
     static constexpr std::size_t kKept = 4;
@@ -38,6 +42,9 @@ class WidestTexts {
     void Restart(std::int32_t column);
     // The kept texts, the widest first; none for a column that holds only empty texts.
     std::vector<std::string> Texts(std::int32_t column) const;
+    // The three-digit forms of the column's numbers that draw widest, a sample of each shape,
+    // the widest first; none for a column that holds no number.
+    std::vector<std::string> ThreeDigitSamples(std::int32_t column) const;
 
   private:
     struct Kept {
@@ -46,12 +53,15 @@ class WidestTexts {
     };
     struct Column {
         std::vector<Kept> widest;
+        std::bitset<kNumberShapes> shapes;
+        std::vector<NumberShape> shapesHeld; // the same in the order first seen
         bool stale = false;
     };
 
     static std::size_t index(std::int32_t column) { return static_cast<std::size_t>(column); }
     std::uint32_t estimate(const std::string& text) const;
     Column& column(std::int32_t column);
+    static void addShape(Column& entry, const std::string& text);
 
     ByteAdvances advances_;
     std::uint32_t widestAdvance_;

@@ -196,11 +196,10 @@ TEST(NumberShape, OutlinesTheThreeDigitFormOfTheNumberItReads) {
     for (const std::string& text : texts) {
         const std::optional<double> value = runtime::ParseNumber(text);
         const auto shape = framework::detail::ShapeOf(text);
-        ASSERT_EQ(shape.has_value(), value.has_value()) << text;
+        ASSERT_EQ(shape != framework::detail::kNoNumber, value.has_value()) << text;
         if (!value)
             continue;
-        ASSERT_LT(*shape, framework::detail::kNumberShapes) << text;
-        EXPECT_EQ(outline(framework::detail::ShapeSample(*shape)), outline(ThreeDigitForm(*value)))
+        EXPECT_EQ(outline(framework::detail::ShapeSample(shape)), outline(ThreeDigitForm(*value)))
             << text;
     }
 }
@@ -208,7 +207,7 @@ TEST(NumberShape, OutlinesTheThreeDigitFormOfTheNumberItReads) {
 TEST(NumberShape, IsNoneForTextsThatAreNotNumbers) {
     for (const char* text : {"", "t", "Khat", "-", ".", "1e", "1e+", "1e1234", "1..2", "1-2",
                              "1e5x", "neuron 1: 48 events"})
-        EXPECT_EQ(framework::detail::ShapeOf(text), std::nullopt) << text;
+        EXPECT_EQ(framework::detail::ShapeOf(text), framework::detail::kNoNumber) << text;
 }
 
 } // namespace
