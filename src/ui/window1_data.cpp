@@ -16,10 +16,10 @@ void Window1::ReadData() {
     dialog.SetTitle("Select a tab delimited text file");
     const std::optional<runtime::FolderItem> file = dialog.ShowModal();
     if (!file) {
-        Log(*this).AddRow("No file opened");
+        AppendToLog(*this, "No file opened");
         return;
     }
-    Log(*this).AddRow(file->AbsolutePath());
+    AppendToLog(*this, file->AbsolutePath());
     const analysis::ReadDataResult result =
         analysis::ReadData(*this, *file, Checked(*this, "IntegerBox"));
     if (!result.Loaded()) {
@@ -29,7 +29,7 @@ void Window1::ReadData() {
     ResultsTable(*this).DeleteAllRows();
     kTableModel_.reset();
     for (const std::string& row : result.logRows) {
-        Log(*this).AddRow(row);
+        AppendToLog(*this, row);
         runtime::RuntimeBackgroundTask();
     }
     SetLabelText(*this, "filename_text", file->Name());

@@ -50,4 +50,11 @@ inline framework::Listbox& Log(const Window1& window) {
     return window.ControlByName<framework::Listbox>("ListBox1");
 }
 
+// A new last row of the log, which the log scrolls into view: the newest row is the one to read.
+inline void AppendToLog(const Window1& window, const std::string& text) {
+    framework::Listbox& log = Log(window);
+    log.AddRow(text);
+    log.ScrollToLastRow();
+}
+
 } // namespace ui

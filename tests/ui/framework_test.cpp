@@ -500,6 +500,23 @@ TEST_F(FrameworkWindow, ListRowsCanBeAddedInOneStep) {
     EXPECT_EQ(model.data(model.index(1, 1)).toString(), "1");
 }
 
+// Asked for before the rows reach the view, the last row shows once they do.
+TEST_F(FrameworkWindow, AListScrollsToItsLastRowOnceItReachesTheView) {
+    auto& list = Add<framework::Listbox>("List", QRect(10, 10, 200, 100));
+    for (int row = 0; row < 50; ++row)
+        list.AddRow(std::to_string(row));
+    list.ScrollToLastRow();
+    QTableView& view = list.View();
+    EXPECT_EQ(view.model()->rowCount(), 0);
+    HandlePendingEvents();
+    const QRect last = view.visualRect(view.model()->index(49, 0));
+    EXPECT_TRUE(view.viewport()->rect().contains(last));
+    list.AddRow("50");
+    HandlePendingEvents();
+    EXPECT_FALSE(view.viewport()->rect().contains(view.visualRect(view.model()->index(50, 0))))
+        << "rows added later stay where the list was scrolled";
+}
+
 TEST_F(FrameworkWindow, ClickingAHeadingSortsNothing) {
     auto& list = Add<framework::Listbox>("List", QRect(10, 10, 200, 100));
     list.SetHasHeading(true);
