@@ -4,10 +4,9 @@
 #include "framework/general_format.h"
 #include "framework/number_shape.h"
 #include "runtime/text.h"
+#include "support.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
 #include <random>
@@ -76,28 +75,6 @@ TEST(FitNumber, LeavesTextsThatAreNotNumbersToTheCaller) {
         EXPECT_EQ(FitNumber(text, room(1)), std::nullopt) << text;
 }
 
-// How far the value lies from the painted number, in units of its last painted digit.
-double unitsOff(const std::string& painted, double value) {
-    const std::size_t e = painted.find('e');
-    const std::string mantissa = painted.substr(0, e);
-    const std::size_t point = mantissa.find('.');
-    const int decimals =
-        point == std::string::npos ? 0 : static_cast<int>(mantissa.size() - point - 1);
-    const int exponent = e == std::string::npos ? 0 : std::stoi(painted.substr(e + 1));
-    const double unit = std::pow(10.0, exponent - decimals);
-    const double slack = 4 * std::abs(std::nextafter(value, 0.0) - value);
-    return (std::abs(std::strtod(painted.c_str(), nullptr) - value) - slack) / unit;
-}
-
-// How far the painted number lies from the value, in units of the value's third significant
-// digit: at most a half when it keeps three significant digits.
-double unitsOffThirdDigit(const std::string& painted, double value) {
-    char scientific[32];
-    std::snprintf(scientific, sizeof scientific, "%.16e", value);
-    const int exponent = std::atoi(std::strchr(scientific, 'e') + 1);
-    return std::abs(std::strtod(painted.c_str(), nullptr) - value) / std::pow(10.0, exponent - 2);
-}
-
 // Over numbers of every magnitude in every room: each painted number fits (or is the shortest
 // exponent form, clipped), lies within half a unit of its last digit of the value, and keeps
 // three significant digits wherever the number's three-digit form fits.
@@ -120,10 +97,10 @@ TEST(FitNumber, PaintsEveryNumberCorrectlyRoundedAndReadable) {
         const bool clipped =
             painted.find('e') != std::string::npos && painted.find('.') == std::string::npos;
         EXPECT_TRUE(painted.size() <= characters || clipped);
-        EXPECT_LE(unitsOff(painted, full), 0.5);
+        EXPECT_LE(UnitsOffLastDigit(painted, full), 0.5);
         EXPECT_NE(painted.substr(0, 2), "-0.") << "a negative number shows a digit";
         if (ThreeDigitForm(full).size() <= characters) {
-            EXPECT_LE(unitsOffThirdDigit(painted, full), 0.5 + 1e-9);
+            EXPECT_LE(UnitsOffThirdDigit(painted, full), 0.5 + 1e-9);
         }
     }
 }
