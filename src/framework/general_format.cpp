@@ -173,9 +173,8 @@ std::string ThreeDigitForm(double value) {
                                     std::chars_format::scientific, kReadableDigits - 1)
                           .ptr;
     const char* first = buffer + (value < 0 ? 1 : 0);
-    std::string digits{first[0], first[2], first[3]};
-    digits.erase(digits.find_last_not_of('0') + 1);
-    return ThreeDigitText(value < 0, digits, exponentIn(first + 4, end));
+    return ThreeDigitText(value < 0, std::string{first[0], first[2], first[3]},
+                          exponentIn(first + 4, end));
 }
 
 } // namespace framework::detail

@@ -31,13 +31,14 @@ inline constexpr int kReadableDigits = 3;
 // than one with more, as holds in fonts whose digits are all equally wide.
 std::optional<std::string> FitNumber(std::string_view text, const FitsTest& fits);
 
-// The shortest text of the value rounded to three significant digits: its fixed or its exponent
-// form, whichever has fewer characters (fixed on a tie), without trailing zeros after the point:
-// "0.00183", "1.83e-05", "12300" for 12345.678, "1.23e+13", "1000" for 999.6, "0" for zero.
+// The shorter text of the value with three significant digits: its fixed or its exponent form,
+// whichever has fewer characters (fixed on a tie): "0.00183", "1.83e-05", "1.50", "12300" for
+// 12345.678, "1.23e+13", "1000" for 999.6, "0" for zero. A number painted in a room this wide
+// keeps three significant digits (FitNumber).
 std::string ThreeDigitForm(double value);
 
-// The same of a number given as its sign, its significant digits without trailing zeros ("183")
-// and the decimal exponent of the first.
+// The same of a number given as its sign, its first three significant digits ("183") and the
+// decimal exponent of the first.
 std::string ThreeDigitText(bool negative, const std::string& digits, int exponent);
 
 } // namespace framework::detail

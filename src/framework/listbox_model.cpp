@@ -34,9 +34,7 @@ void ListboxModel::AddRow(std::string firstCell) {
 }
 
 void ListboxModel::AddRows(std::vector<std::vector<std::string>> rows) {
-    for (const auto& cells : rows)
-        for (std::size_t column = 0; column < cells.size(); ++column)
-            widest_.Add(static_cast<std::int32_t>(column), cells[column]);
+    widest_.AddRows(rows);
     if (rows_.empty())
         rows_ = std::move(rows);
     else

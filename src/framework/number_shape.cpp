@@ -3,7 +3,12 @@
 #include "framework/general_format.h"
 #include "runtime/text.h"
 
+#include <algorithm>
+#include <bit>
 #include <charconv>
+#include <cstring>
+#include <exception>
+#include <thread>
 
 namespace framework::detail {
 
@@ -11,18 +16,12 @@ namespace {
 
 constexpr int kExponents = kHighestShapeExponent - kLowestShapeExponent + 1;
 
-// A text of at most this many significant digits, as Str writes them, lies too far from a
-// rounding boundary of its fourth digit for its double to lie on the other side.
-constexpr int kReadDigits = 15;
-
 // An exponent this far from a double's limits is read without converting.
 constexpr int kReadExponents = 300;
 
-// `leading` holds the first three significant digits (100 to 999).
-NumberShape shapeOf(bool negative, int exponent, int leading) {
-    const int kept = leading % 100 == 0 ? 1 : leading % 10 == 0 ? 2 : 3;
-    return static_cast<NumberShape>(
-        1 + ((negative ? kExponents : 0) + exponent - kLowestShapeExponent) * 3 + kept - 1);
+NumberShape shapeOf(bool negative, int exponent) {
+    return static_cast<NumberShape>(1 + (negative ? kExponents : 0) + exponent -
+                                    kLowestShapeExponent);
 }
 
 NumberShape convertedShape(std::string_view text) {
@@ -34,19 +33,37 @@ NumberShape convertedShape(std::string_view text) {
     char buffer[32]; // "-d.dde-ddd"
     const char* end =
         std::to_chars(buffer, buffer + sizeof buffer, *value, std::chars_format::scientific, 2).ptr;
-    const char* digits = buffer + (*value < 0 ? 1 : 0);
-    const char* afterE = digits + 5;
+    const char* afterE = buffer + (*value < 0 ? 1 : 0) + 5;
     int exponent = 0;
     std::from_chars(afterE + (*afterE == '+' ? 1 : 0), end, exponent);
-    return shapeOf(*value < 0, exponent,
-                   (digits[0] - '0') * 100 + (digits[2] - '0') * 10 + (digits[3] - '0'));
+    return shapeOf(*value < 0, exponent);
 }
 
 bool isDigit(char c) {
     return static_cast<unsigned char>(c - '0') < 10;
 }
 
+// Eight bytes at a time where eight remain, a branch for each byte being what costs: the high
+// bit of each byte of the mask is set where the byte is not a digit. The subtractions see each
+// byte without its high bit, so that no byte borrows from the next; a byte from 0x80 up is never
+// a digit.
+std::uint64_t nonDigits(std::uint64_t bytes) {
+    constexpr std::uint64_t highBits = 0x8080808080808080, zeros = 0x3030303030303030,
+                            nines = 0xB9B9B9B9B9B9B9B9;
+    const std::uint64_t atLeastZero = (bytes | highBits) - zeros;
+    const std::uint64_t atMostNine = nines - (bytes & ~highBits);
+    return ~(atLeastZero & atMostNine & ~bytes) & highBits;
+}
+
 const char* skipDigits(const char* from, const char* end) {
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; end - from >= 8; from += 8) {
+            std::uint64_t bytes = 0;
+            std::memcpy(&bytes, from, sizeof bytes);
+            if (const std::uint64_t stops = nonDigits(bytes))
+                return from + std::countr_zero(stops) / 8;
+        }
+    }
     while (from != end && isDigit(*from))
         ++from;
     return from;
@@ -72,77 +89,117 @@ bool readExponent(const char* e, const char* end, int& exponent) {
     return true;
 }
 
-// The digits of a mantissa, before and after its point, read in place.
-struct Mantissa {
-    const char *whole, *wholeEnd, *fraction, *fractionEnd;
-    const char* first = nullptr; // the first significant digit
-
-    // The digit `k` places after the first significant one, '0' past the last.
-    char after(long k) const {
-        if (first < wholeEnd) {
-            if (k < wholeEnd - first)
-                return first[k];
-            k -= wholeEnd - first;
-            return fraction + k < fractionEnd ? fraction[k] : '0';
-        }
-        return first + k < fractionEnd ? first[k] : '0';
+// Whether the first three significant digits, from `first`, are all 9: rounded to three digits,
+// the number may then reach the next power of ten, as its double decides.
+bool leadsWithNines(const char* first, const char* end) {
+    int nines = 0;
+    for (; first != end && nines < 3; ++first) {
+        if (*first == '.')
+            continue;
+        if (*first != '9')
+            return false;
+        ++nines;
     }
-    long significant() const {
-        return first < wholeEnd ? (wholeEnd - first) + (fractionEnd - fraction)
-                                : fractionEnd - first;
-    }
-    // The decimal exponent of the first significant digit.
-    int exponent() const {
-        return static_cast<int>(first < wholeEnd ? wholeEnd - first - 1 : fraction - first - 1);
-    }
-    // Whether a digit from the fifth significant one on is not 0.
-    bool restNonzero() const {
-        for (long k = 4; k < significant(); ++k)
-            if (after(k) != '0')
-                return true;
-        return false;
-    }
-};
+    return nines == 3;
+}
 
 // What readShape gives for a text whose shape it leaves to its conversion.
 constexpr int kUnread = -1;
 
 // A number as Str writes it ("-0.00182748538011696", "1.82748538011696e-05"); kUnread for any
-// other text, and for one whose shape its double decides: a tie at the fourth significant digit,
-// more digits than Str writes, an exponent near a double's limits. (A plain int and a few plain
-// loops: a list of a million numbers notices each step more.)
+// other text, and for one whose shape its double decides. (A plain int and a few plain loops: a
+// list of a million numbers notices each step more.)
 int readShape(std::string_view text) {
     const char* end = text.data() + text.size();
     const bool negative = !text.empty() && text[0] == '-';
-    Mantissa m{};
-    m.whole = text.data() + (negative ? 1 : 0);
-    m.wholeEnd = m.fraction = m.fractionEnd = skipDigits(m.whole, end);
-    if (m.wholeEnd != end && *m.wholeEnd == '.')
-        m.fractionEnd = skipDigits(m.fraction = m.wholeEnd + 1, end);
+    const char* whole = text.data() + (negative ? 1 : 0);
+    const char* wholeEnd = skipDigits(whole, end);
+    const char *fraction = wholeEnd, *fractionEnd = wholeEnd;
+    if (wholeEnd != end && *wholeEnd == '.')
+        fractionEnd = skipDigits(fraction = wholeEnd + 1, end);
     int exponent = 0;
-    if ((m.wholeEnd == m.whole && m.fractionEnd == m.fraction) ||
-        (m.fractionEnd != end && !readExponent(m.fractionEnd, end, exponent)))
+    if ((whole == wholeEnd && fraction == fractionEnd) ||
+        (fractionEnd != end && !readExponent(fractionEnd, end, exponent)))
         return kUnread;
-    m.first = skipZeros(m.whole, m.wholeEnd);
-    if (m.first == m.wholeEnd)
-        m.first = skipZeros(m.fraction, m.fractionEnd);
-    if (m.first == m.fractionEnd)
-        return 0;
-    if (m.significant() > kReadDigits)
+    const char* first = skipZeros(whole, wholeEnd);
+    if (first != wholeEnd) {
+        exponent += static_cast<int>(wholeEnd - first) - 1;
+    } else {
+        first = skipZeros(fraction, fractionEnd);
+        if (first == fractionEnd)
+            return 0;
+        exponent -= static_cast<int>(first - fraction) + 1;
+    }
+    if (leadsWithNines(first, fractionEnd) || exponent < -kReadExponents ||
+        exponent > kReadExponents)
         return kUnread;
-    const int leading = (m.after(0) - '0') * 100 + (m.after(1) - '0') * 10 + (m.after(2) - '0');
-    const char fourth = m.after(3);
-    if (fourth == '5' && !m.restNonzero())
-        return kUnread;
-    exponent += m.exponent();
-    if (leading == 999 && fourth >= '5')
-        return exponent + 1 > kReadExponents ? kUnread : shapeOf(negative, exponent + 1, 100);
-    if (exponent < -kReadExponents || exponent > kReadExponents)
-        return kUnread;
-    return shapeOf(negative, exponent, leading + (fourth >= '5' ? 1 : 0));
+    return shapeOf(negative, exponent);
+}
+
+// A batch of fewer cells is read on one core: starting threads would cost more.
+constexpr std::size_t kCellsPerThread = 1 << 16;
+
+void addShapes(const std::vector<std::vector<std::string>>& rows, std::size_t first,
+               std::size_t end, std::vector<ShapeSet>& shapes) {
+    for (std::size_t row = first; row < end; ++row) {
+        const std::vector<std::string>& cells = rows[row];
+        for (std::size_t column = 0; column < cells.size() && column < shapes.size(); ++column)
+            if (!cells[column].empty())
+                shapes[column].Add(ShapeOf(cells[column]));
+    }
 }
 
 } // namespace
+
+ShapeSet& ShapeSet::operator|=(const ShapeSet& other) {
+    for (std::size_t word = 0; word < words_.size(); ++word)
+        words_[word] |= other.words_[word];
+    return *this;
+}
+
+std::vector<NumberShape> ShapeSet::Shapes() const {
+    std::vector<NumberShape> shapes;
+    for (std::size_t word = 0; word < words_.size(); ++word)
+        for (std::uint64_t bits = words_[word]; bits != 0; bits &= bits - 1)
+            shapes.push_back(static_cast<NumberShape>(word * 64 + std::countr_zero(bits)));
+    return shapes;
+}
+
+// Each thread reads rows of its own into shapes of its own; a failure in one is raised once all
+// have ended.
+std::vector<ShapeSet> ColumnShapes(const std::vector<std::vector<std::string>>& rows,
+                                   std::size_t columns, const std::function<void()>& meanwhile) {
+    const std::size_t threads = std::min<std::size_t>(rows.size() * columns / kCellsPerThread,
+                                                      std::thread::hardware_concurrency());
+    std::vector<std::vector<ShapeSet>> shapes(std::max<std::size_t>(threads, 1),
+                                              std::vector<ShapeSet>(columns));
+    if (threads < 2) {
+        addShapes(rows, 0, rows.size(), shapes[0]);
+        meanwhile();
+        return std::move(shapes[0]);
+    }
+    std::vector<std::exception_ptr> failures(threads);
+    {
+        std::vector<std::jthread> readers;
+        for (std::size_t t = 0; t < threads; ++t)
+            readers.emplace_back([&, t] {
+                try {
+                    addShapes(rows, rows.size() * t / threads, rows.size() * (t + 1) / threads,
+                              shapes[t]);
+                } catch (...) {
+                    failures[t] = std::current_exception();
+                }
+            });
+        meanwhile();
+    }
+    for (const std::exception_ptr& failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
+    for (std::size_t t = 1; t < threads; ++t)
+        for (std::size_t column = 0; column < columns; ++column)
+            shapes[0][column] |= shapes[t][column];
+    return std::move(shapes[0]);
+}
 
 NumberShape ShapeOf(std::string_view text) {
     const int read = readShape(text);
@@ -154,10 +211,8 @@ NumberShape ShapeOf(std::string_view text) {
 std::string ShapeSample(NumberShape shape) {
     if (shape == 0)
         return "0";
-    const int index = shape - 1;
-    const int signAndExponent = index / 3;
-    return ThreeDigitText(signAndExponent >= kExponents,
-                          std::string(static_cast<std::size_t>(index % 3 + 1), '8'),
+    const int signAndExponent = shape - 1;
+    return ThreeDigitText(signAndExponent >= kExponents, "888",
                           signAndExponent % kExponents + kLowestShapeExponent);
 }
 

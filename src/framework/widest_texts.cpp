@@ -38,20 +38,32 @@ WidestTexts::Column& WidestTexts::column(std::int32_t column) {
     return columns_[index(column)];
 }
 
-void WidestTexts::addShape(Column& entry, const std::string& text) {
-    const NumberShape shape = ShapeOf(text);
-    if (shape == kNoNumber || entry.shapes.test(shape))
-        return;
-    entry.shapes.set(shape);
-    entry.shapesHeld.push_back(shape);
-}
-
-// Ties keep the text seen first; a text already kept is not kept twice.
 void WidestTexts::Add(std::int32_t columnIndex, const std::string& text) {
     if (text.empty())
         return;
     Column& entry = column(columnIndex);
-    addShape(entry, text);
+    entry.shapes.Add(ShapeOf(text));
+    addText(entry, text);
+}
+
+void WidestTexts::AddRows(const std::vector<std::vector<std::string>>& rows) {
+    std::size_t columns = 0;
+    for (const auto& cells : rows)
+        columns = std::max(columns, cells.size());
+    for (std::size_t c = 0; c < columns; ++c)
+        column(static_cast<std::int32_t>(c)); // no column is made while the shapes are read
+    const std::vector<ShapeSet> shapes = ColumnShapes(rows, columns, [&] {
+        for (const auto& cells : rows)
+            for (std::size_t c = 0; c < cells.size(); ++c)
+                if (!cells[c].empty())
+                    addText(columns_[c], cells[c]);
+    });
+    for (std::size_t c = 0; c < columns; ++c)
+        columns_[c].shapes |= shapes[c];
+}
+
+// Ties keep the text seen first; a text already kept is not kept twice.
+void WidestTexts::addText(Column& entry, const std::string& text) {
     std::vector<Kept>& widest = entry.widest;
     const bool full = widest.size() == kKept;
     if (full && text.size() * widestAdvance_ <= widest.back().estimate)
@@ -95,8 +107,7 @@ void WidestTexts::Replace(std::int32_t columnIndex, const std::string& old,
 void WidestTexts::Restart(std::int32_t columnIndex) {
     Column& entry = column(columnIndex);
     entry.widest.clear();
-    entry.shapes.reset();
-    entry.shapesHeld.clear();
+    entry.shapes = {};
     entry.stale = false;
 }
 
@@ -111,7 +122,7 @@ std::vector<std::string> WidestTexts::Texts(std::int32_t columnIndex) const {
 std::vector<std::string> WidestTexts::ThreeDigitSamples(std::int32_t columnIndex) const {
     std::vector<Kept> samples;
     if (index(columnIndex) < columns_.size())
-        for (const NumberShape shape : columns_[index(columnIndex)].shapesHeld) {
+        for (const NumberShape shape : columns_[index(columnIndex)].shapes.Shapes()) {
             std::string sample = ShapeSample(shape);
             samples.push_back({estimate(sample), std::move(sample)});
         }

@@ -3,7 +3,6 @@
 #include "framework/number_shape.h"
 
 #include <array>
-#include <bitset>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -33,6 +32,8 @@ class WidestTexts {
     void MarkAllStale();
 
     void Add(std::int32_t column, const std::string& text);
+    // New rows, each holding its cells from column 0 on.
+    void AddRows(const std::vector<std::vector<std::string>>& rows);
     void Replace(std::int32_t column, const std::string& old, const std::string& now);
 
     bool Stale(std::int32_t column) const {
@@ -53,15 +54,14 @@ class WidestTexts {
     };
     struct Column {
         std::vector<Kept> widest;
-        std::bitset<kNumberShapes> shapes;
-        std::vector<NumberShape> shapesHeld; // the same in the order first seen
+        ShapeSet shapes;
         bool stale = false;
     };
 
     static std::size_t index(std::int32_t column) { return static_cast<std::size_t>(column); }
     std::uint32_t estimate(const std::string& text) const;
     Column& column(std::int32_t column);
-    static void addShape(Column& entry, const std::string& text);
+    void addText(Column& entry, const std::string& text);
 
     ByteAdvances advances_;
     std::uint32_t widestAdvance_;

@@ -113,15 +113,15 @@ TEST(ThreeDigitForm, IsTheShorterOfTheFixedAndTheExponentForm) {
         {0.00182748538011696, "0.00183"},
         {1.82748538011696e-05, "1.83e-05"},
         {-0.0312345, "-0.0312"},
+        {1.5, "1.50"},
         {12345.678, "12300"},
-        {99950, "1e+05"},
-        {1.7976931348623157e308, "1.8e+308"},
+        {99950, "100000"},
         {12345678901234, "1.23e+13"},
         {999.6, "1000"},
-        {0.00099996, "0.001"},
-        {1.5, "1.5"},
+        {0.00099996, "0.00100"},
+        {1.7976931348623157e308, "1.80e+308"},
         {0.0, "0"},
-        {-1e-300, "-1e-300"},
+        {-1e-300, "-1.00e-300"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ThreeDigitForm(c.value), c.form) << c.value;
@@ -181,9 +181,33 @@ TEST(NumberShape, OutlinesTheThreeDigitFormOfTheNumberItReads) {
     }
 }
 
+// A batch large enough to be read on several cores gives each column the shapes its cells have,
+// and runs what is asked for meanwhile once.
+TEST(NumberShape, OfTheColumnsOfALargeBatchAreThoseOfTheirCells) {
+    std::mt19937_64 random(29);
+    std::uniform_real_distribution<double> mantissa(-10.0, 10.0), exponent(-12.0, 12.0);
+    std::vector<std::vector<std::string>> rows(150'000);
+    std::vector<framework::detail::ShapeSet> expected(3);
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        rows[row] = {runtime::Str(mantissa(random) * std::pow(10.0, std::floor(exponent(random)))),
+                     row % 1000 ? "x" : runtime::Str(-std::pow(10.0, row % 97))};
+        if (row % 3)
+            rows[row].push_back(runtime::Str(mantissa(random) * 1e-6));
+        for (std::size_t column = 0; column < rows[row].size(); ++column)
+            expected[column].Add(framework::detail::ShapeOf(rows[row][column]));
+    }
+    int meanwhile = 0;
+    const auto shapes = framework::detail::ColumnShapes(rows, 3, [&meanwhile] { ++meanwhile; });
+    EXPECT_EQ(meanwhile, 1);
+    ASSERT_EQ(shapes.size(), 3U);
+    for (std::size_t column = 0; column < 3; ++column)
+        EXPECT_EQ(shapes[column].Shapes(), expected[column].Shapes()) << column;
+}
+
 TEST(NumberShape, IsNoneForTextsThatAreNotNumbers) {
     for (const char* text : {"", "t", "Khat", "-", ".", "1e", "1e+", "1e1234", "1..2", "1-2",
-                             "1e5x", "neuron 1: 48 events"})
+                             "1e5x", "neuron 1: 48 events", "12345678x9", "1234567.89.1",
+                             "-123456789012345\xc3\xa9", "1.23456789012345:"})
         EXPECT_EQ(framework::detail::ShapeOf(text), framework::detail::kNoNumber) << text;
 }
 
