@@ -51,6 +51,8 @@ class ListboxModel : public QAbstractTableModel {
   private:
     void schedulePublish();
     void gather(std::int32_t column) const;
+    void forgetShape(std::int32_t row, const std::string& old);
+    void readShapes() const;
 
     std::vector<std::vector<std::string>> rows_;
     std::vector<std::string> headings_;
@@ -59,6 +61,7 @@ class ListboxModel : public QAbstractTableModel {
     std::int32_t changedFirst_ = -1, changedLast_ = -1;
     bool publishScheduled_ = false;
     mutable WidestTexts widest_;
+    mutable std::int32_t shapesRead_ = 0; // rows whose numbers' shapes widest_ holds
 };
 
 } // namespace framework::detail

@@ -168,13 +168,15 @@ std::vector<NumberShape> ShapeSet::Shapes() const {
 // Each thread reads rows of its own into shapes of its own; a failure in one is raised once all
 // have ended.
 std::vector<ShapeSet> ColumnShapes(const std::vector<std::vector<std::string>>& rows,
-                                   std::size_t columns, const std::function<void()>& meanwhile) {
-    const std::size_t threads = std::min<std::size_t>(rows.size() * columns / kCellsPerThread,
+                                   std::size_t first, std::size_t end, std::size_t columns,
+                                   const std::function<void()>& meanwhile) {
+    const std::size_t count = end - first;
+    const std::size_t threads = std::min<std::size_t>(count * columns / kCellsPerThread,
                                                       std::thread::hardware_concurrency());
     std::vector<std::vector<ShapeSet>> shapes(std::max<std::size_t>(threads, 1),
                                               std::vector<ShapeSet>(columns));
     if (threads < 2) {
-        addShapes(rows, 0, rows.size(), shapes[0]);
+        addShapes(rows, first, end, shapes[0]);
         meanwhile();
         return std::move(shapes[0]);
     }
@@ -184,7 +186,7 @@ std::vector<ShapeSet> ColumnShapes(const std::vector<std::vector<std::string>>& 
         for (std::size_t t = 0; t < threads; ++t)
             readers.emplace_back([&, t] {
                 try {
-                    addShapes(rows, rows.size() * t / threads, rows.size() * (t + 1) / threads,
+                    addShapes(rows, first + count * t / threads, first + count * (t + 1) / threads,
                               shapes[t]);
                 } catch (...) {
                     failures[t] = std::current_exception();

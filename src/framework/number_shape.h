@@ -49,10 +49,11 @@ class ShapeSet {
     std::array<std::uint64_t, (kNumberShapes + 63) / 64> words_{};
 };
 
-// The shapes of the numbers of each of the first `columns` columns of the rows, read while
-// `meanwhile` runs. A batch of many cells is read on other cores, `meanwhile` on this one:
-// reading is bound by how fast the texts come from memory.
+// The shapes of the numbers of each of the first `columns` columns of rows first to end - 1,
+// read while `meanwhile` runs. A batch of many cells is read on other cores, `meanwhile` on this
+// one: reading is bound by how fast the texts come from memory.
 std::vector<ShapeSet> ColumnShapes(const std::vector<std::vector<std::string>>& rows,
-                                   std::size_t columns, const std::function<void()>& meanwhile);
+                                   std::size_t first, std::size_t end, std::size_t columns,
+                                   const std::function<void()>& meanwhile);
 
 } // namespace framework::detail

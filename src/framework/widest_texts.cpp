@@ -38,33 +38,11 @@ WidestTexts::Column& WidestTexts::column(std::int32_t column) {
     return columns_[index(column)];
 }
 
+// Ties keep the text seen first; a text already kept is not kept twice.
 void WidestTexts::Add(std::int32_t columnIndex, const std::string& text) {
     if (text.empty())
         return;
-    Column& entry = column(columnIndex);
-    entry.shapes.Add(ShapeOf(text));
-    addText(entry, text);
-}
-
-void WidestTexts::AddRows(const std::vector<std::vector<std::string>>& rows) {
-    std::size_t columns = 0;
-    for (const auto& cells : rows)
-        columns = std::max(columns, cells.size());
-    for (std::size_t c = 0; c < columns; ++c)
-        column(static_cast<std::int32_t>(c)); // no column is made while the shapes are read
-    const std::vector<ShapeSet> shapes = ColumnShapes(rows, columns, [&] {
-        for (const auto& cells : rows)
-            for (std::size_t c = 0; c < cells.size(); ++c)
-                if (!cells[c].empty())
-                    addText(columns_[c], cells[c]);
-    });
-    for (std::size_t c = 0; c < columns; ++c)
-        columns_[c].shapes |= shapes[c];
-}
-
-// Ties keep the text seen first; a text already kept is not kept twice.
-void WidestTexts::addText(Column& entry, const std::string& text) {
-    std::vector<Kept>& widest = entry.widest;
+    std::vector<Kept>& widest = column(columnIndex).widest;
     const bool full = widest.size() == kKept;
     if (full && text.size() * widestAdvance_ <= widest.back().estimate)
         return; // not even a text of its widest characters would rank
@@ -84,16 +62,10 @@ void WidestTexts::addText(Column& entry, const std::string& text) {
 }
 
 // A kept text replaced by one at least as wide still leaves the widest texts kept: every text
-// not kept is no wider than the one that goes. A narrower replacement leaves that unknown, as
-// does a number replaced by one of another shape: no other may be of its shape.
+// not kept is no wider than the one that goes. A narrower replacement leaves that unknown.
 void WidestTexts::Replace(std::int32_t columnIndex, const std::string& old,
                           const std::string& now) {
     Column& entry = column(columnIndex);
-    if (!old.empty()) {
-        const NumberShape shape = ShapeOf(old);
-        if (shape != kNoNumber && shape != ShapeOf(now))
-            entry.stale = true;
-    }
     const auto kept = std::find_if(entry.widest.begin(), entry.widest.end(),
                                    [&old](const Kept& candidate) { return candidate.text == old; });
     if (kept != entry.widest.end()) {
@@ -104,10 +76,41 @@ void WidestTexts::Replace(std::int32_t columnIndex, const std::string& old,
     Add(columnIndex, now);
 }
 
+void WidestTexts::AddRows(const std::vector<std::vector<std::string>>& rows, bool withShapes) {
+    const auto rankTexts = [this, &rows] {
+        for (const auto& cells : rows)
+            for (std::size_t c = 0; c < cells.size(); ++c)
+                Add(static_cast<std::int32_t>(c), cells[c]);
+    };
+    if (!withShapes) {
+        rankTexts();
+        return;
+    }
+    std::size_t columns = 0;
+    for (const auto& cells : rows)
+        columns = std::max(columns, cells.size());
+    column(static_cast<std::int32_t>(columns) - 1); // no column is made while the shapes are read
+    addShapes(ColumnShapes(rows, 0, rows.size(), columns, rankTexts));
+}
+
+void WidestTexts::AddShapes(const std::vector<std::vector<std::string>>& rows, std::size_t first,
+                            std::size_t end) {
+    addShapes(ColumnShapes(rows, first, end, columns_.size(), [] {}));
+}
+
+void WidestTexts::addShapes(const std::vector<ShapeSet>& shapes) {
+    for (std::size_t c = 0; c < shapes.size(); ++c)
+        column(static_cast<std::int32_t>(c)).shapes |= shapes[c];
+}
+
+void WidestTexts::ForgetShapes() {
+    for (Column& entry : columns_)
+        entry.shapes = {};
+}
+
 void WidestTexts::Restart(std::int32_t columnIndex) {
     Column& entry = column(columnIndex);
     entry.widest.clear();
-    entry.shapes = {};
     entry.stale = false;
 }
 

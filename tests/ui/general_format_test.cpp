@@ -197,11 +197,15 @@ TEST(NumberShape, OfTheColumnsOfALargeBatchAreThoseOfTheirCells) {
             expected[column].Add(framework::detail::ShapeOf(rows[row][column]));
     }
     int meanwhile = 0;
-    const auto shapes = framework::detail::ColumnShapes(rows, 3, [&meanwhile] { ++meanwhile; });
+    const auto shapes =
+        framework::detail::ColumnShapes(rows, 0, rows.size(), 3, [&meanwhile] { ++meanwhile; });
     EXPECT_EQ(meanwhile, 1);
     ASSERT_EQ(shapes.size(), 3U);
     for (std::size_t column = 0; column < 3; ++column)
         EXPECT_EQ(shapes[column].Shapes(), expected[column].Shapes()) << column;
+    const auto last = framework::detail::ColumnShapes(rows, rows.size() - 1, rows.size(), 3, [] {});
+    EXPECT_EQ(last[0].Shapes(), std::vector{framework::detail::ShapeOf(rows.back()[0])})
+        << "of the rows asked for";
 }
 
 TEST(NumberShape, IsNoneForTextsThatAreNotNumbers) {
