@@ -89,7 +89,8 @@ void WidestTexts::AddRows(const std::vector<std::vector<std::string>>& rows, boo
     std::size_t columns = 0;
     for (const auto& cells : rows)
         columns = std::max(columns, cells.size());
-    column(static_cast<std::int32_t>(columns) - 1); // no column is made while the shapes are read
+    if (columns > 0)
+        column(static_cast<std::int32_t>(columns) - 1); // none is made while shapes are read
     addShapes(ColumnShapes(rows, 0, rows.size(), columns, rankTexts));
 }
 

@@ -190,6 +190,10 @@ TEST(WidestTexts, AreTheWidestTheColumnHoldsAsRowsAreAddedAndCellsReplaced) {
     model.SetColumns(3);
     model.SetByteAdvances(testAdvances());
     for (int round = 0; round < 4; ++round) {
+        for (std::int32_t c = 0; c < 3; ++c)
+            expectWidestKept(model, c);
+        model.AddRows({}); // batches without cells change nothing, the shapes read or not
+        model.AddRows({{}});
         std::vector<std::vector<std::string>> rows(200);
         for (auto& cells : rows)
             for (int column = 0; column < 3; ++column)

@@ -494,9 +494,14 @@ TEST_F(FrameworkWindow, ListRowsCanBeAddedInOneStep) {
     EXPECT_EQ(list.Cell(2, 1), "") << "a short row reads empty beyond its cells";
     EXPECT_THROW(list.AddRows({{"c"}, {"d", "2", "3"}}), runtime::OutOfBoundsException);
     EXPECT_EQ(list.ListCount(), 3) << "a refused batch adds no row";
+    const int needed = list.ColumnWidthNeeded(0);
+    list.AddRows({});
+    list.AddRows({{}, {}});
+    EXPECT_EQ(list.ListCount(), 5) << "rows without cells are rows";
+    EXPECT_EQ(list.ColumnWidthNeeded(0), needed) << "and change no width";
     HandlePendingEvents();
     const QAbstractItemModel& model = *list.View().model();
-    EXPECT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(model.rowCount(), 5);
     EXPECT_EQ(model.data(model.index(1, 1)).toString(), "1");
 }
 
