@@ -171,8 +171,9 @@ std::vector<ShapeSet> ColumnShapes(const std::vector<std::vector<std::string>>& 
                                    std::size_t first, std::size_t end, std::size_t columns,
                                    const std::function<void()>& meanwhile) {
     const std::size_t count = end - first;
-    const std::size_t threads = std::min<std::size_t>(count * columns / kCellsPerThread,
-                                                      std::thread::hardware_concurrency());
+    // One core is left to `meanwhile`.
+    const std::size_t threads = std::min<std::size_t>(
+        count * columns / kCellsPerThread, std::max(std::thread::hardware_concurrency(), 1U) - 1);
     std::vector<std::vector<ShapeSet>> shapes(std::max<std::size_t>(threads, 1),
                                               std::vector<ShapeSet>(columns));
     if (threads < 2) {
