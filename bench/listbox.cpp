@@ -1,7 +1,7 @@
 // The results table with 100,000 rows of 11 columns: filling it a row, then its cells at a time
 // or all rows in one step, with the view attached, and copying it all as "Copy" does; and a
-// million rows of a fine K table shown with its columns fitted to their widest texts; and a
-// smoother table of thousands of record columns.
+// million rows of a fine K table shown with its columns fitted to their widest texts, and one
+// repaint of its visible rows; and a smoother table of thousands of record columns.
 
 #include "framework/listbox.h"
 
@@ -10,6 +10,8 @@
 #include "runtime/text.h"
 
 #include <QCoreApplication>
+#include <QPixmap>
+#include <QTableView>
 #include <benchmark/benchmark.h>
 #include <vector>
 
@@ -92,6 +94,35 @@ void BM_ShowAMillionKRows(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kMillion);
 }
 BENCHMARK(BM_ShowAMillionKRows)->Unit(benchmark::kMillisecond);
+
+// A K table after simulations, real-valued data at a fine step: distances, then estimates and
+// envelopes of every magnitude from 1e-05 up, in columns too narrow for their texts.
+std::vector<std::vector<std::string>> kRowsWithEnvelopes(int count) {
+    std::vector<std::vector<std::string>> rows(static_cast<std::size_t>(count));
+    for (int row = 0; row < count; ++row) {
+        const double t = (row + 1) * 0.001, khat = t * (1.82748538011696 + 1e-5 * row);
+        rows[row] = {runtime::Str(t), runtime::Str(khat / (row % 7 == 0 ? 100 : 1)),
+                     runtime::Str(-0.00312345678901 * (row % 11)), runtime::Str(khat * 0.87654321),
+                     runtime::Str(khat * 1.23456789e3)};
+    }
+    return rows;
+}
+
+// Painting is proportional to the rows in view, whatever the length of the table.
+void BM_RepaintTheVisibleRowsOfAMillionKRows(benchmark::State& state) {
+    auto& table = bench_support::OffscreenMainWindow().ControlByName<framework::Listbox>("OutBox");
+    table.DeleteAllRows();
+    table.SetColumnCount(5);
+    table.AddRows(kRowsWithEnvelopes(1'000'000));
+    QCoreApplication::processEvents(); // the view learns of the rows and fits the columns
+    QWidget& rows = *table.View().viewport();
+    QPixmap canvas(rows.size());
+    for (auto _ : state)
+        rows.render(&canvas);
+    state.SetItemsProcessed(state.iterations() * table.View().rowAt(rows.height() - 1) *
+                            table.ColumnCount());
+}
+BENCHMARK(BM_RepaintTheVisibleRowsOfAMillionKRows)->Unit(benchmark::kMicrosecond);
 
 // A smoother table of many records replaced as the window replaces it (ui::ReplaceTable): its
 // columns, a heading each, then its rows; the columns are fitted once, however many headings.

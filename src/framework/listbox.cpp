@@ -3,6 +3,7 @@
 #include "framework/bridged_widget.h"
 #include "framework/column_fit.h"
 #include "framework/event_loop.h"
+#include "framework/list_painting.h"
 #include "framework/listbox_model.h"
 #include "framework/widget_look.h"
 #include "runtime/exception.h"
@@ -23,24 +24,35 @@ namespace framework {
 
 namespace detail {
 
-// The view of a list: it measures what a cell needs, tells the list when it is resized, shows
-// the full text of a cell too narrow for it, and follows the current row up and down only.
+// The view of a list: it paints numbers to the digits that fit and headings that end in "…"
+// when they do not, measures what a cell needs, tells the list when it is resized, shows the full
+// text of a cell that paints less than it, and follows the current row up and down only.
 class ListView : public Bridged<QTableView> {
   public:
     ListView(Listbox& owner, std::function<void()> resized)
-        : Bridged<QTableView>(owner), resized_(std::move(resized)) {}
+        : Bridged<QTableView>(owner), resized_(std::move(resized)) {
+        setHorizontalHeader(new HeadingView(this));
+        setItemDelegate(new CellPainter(this));
+    }
 
     // The width of a cell that shows the text in full, its grid line included.
     int CellWidthFor(const QString& text) const {
         if (text.isEmpty())
             return 0;
-        QStyleOptionViewItem option;
-        initViewItemOption(&option);
-        option.features |= QStyleOptionViewItem::HasDisplay;
-        option.text = text;
+        const QStyleOptionViewItem option = textOption(text);
         return style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).width() +
                gridWidth();
     }
+
+    // What a cell of the column paints of the text.
+    QString PaintedCell(const QString& text, int column) const {
+        QStyleOptionViewItem option = textOption(text);
+        option.rect =
+            QRect(0, 0, columnWidth(column) - gridWidth(), verticalHeader()->defaultSectionSize());
+        return static_cast<const CellPainter&>(*itemDelegate()).PaintedText(option);
+    }
+
+    const HeadingView& Headings() const { return static_cast<HeadingView&>(*horizontalHeader()); }
 
   protected:
     void resizeEvent(QResizeEvent* event) override {
@@ -65,12 +77,20 @@ class ListView : public Bridged<QTableView> {
   private:
     int gridWidth() const { return showGrid() ? 1 : 0; }
 
+    // As the view paints a cell of the text.
+    QStyleOptionViewItem textOption(const QString& text) const {
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        option.features |= QStyleOptionViewItem::HasDisplay;
+        option.text = text;
+        return option;
+    }
+
     void showFullText(const QHelpEvent& help) {
         const QModelIndex index = indexAt(help.pos());
         const QString text = index.data().toString();
-        const QRect cell = visualRect(index);
-        if (cell.width() + gridWidth() < CellWidthFor(text))
-            QToolTip::showText(help.globalPos(), text, viewport(), cell);
+        if (index.isValid() && PaintedCell(text, index.column()) != text)
+            QToolTip::showText(help.globalPos(), text, viewport(), visualRect(index));
         else
             QToolTip::hideText();
     }
@@ -238,13 +258,54 @@ std::int32_t Listbox::ColumnWidth(std::int32_t column) const {
     return View().columnWidth(column);
 }
 
+std::string Listbox::PaintedCell(std::int32_t row, std::int32_t column) const {
+    return listView().PaintedCell(QString::fromStdString(Cell(row, column)), column).toStdString();
+}
+
+std::string Listbox::PaintedHeading(std::int32_t column) const {
+    checkColumn(column);
+    return listView().Headings().PaintedHeading(column).toStdString();
+}
+
+void Listbox::ScrollToLastRow() {
+    onceAtNextTurn(lastRowScrollScheduled_, [this] {
+        AtEventBoundary([this] {
+            model_->Publish();
+            View().scrollToBottom();
+        });
+    });
+}
+
+// However often it is asked for until then; `scheduled` says whether it is.
+void Listbox::onceAtNextTurn(bool& scheduled, std::function<void()> work) {
+    if (scheduled)
+        return;
+    scheduled = true;
+    QMetaObject::invokeMethod(
+        &View(),
+        [&scheduled, work = std::move(work)] {
+            work();
+            scheduled = false;
+        },
+        Qt::QueuedConnection);
+}
+
 std::int32_t Listbox::ColumnWidthNeeded(std::int32_t column) const {
     checkColumn(column);
-    int needed =
-        std::max(headingWidthNeeded(column), View().horizontalHeader()->minimumSectionSize());
-    for (const std::string& text : model_->WidestCellTexts(column))
-        needed = std::max(needed, listView().CellWidthFor(QString::fromStdString(text)));
-    return needed;
+    return std::max({headingWidthNeeded(column), View().horizontalHeader()->minimumSectionSize(),
+                     widestCellWidth(model_->WidestCellTexts(column))});
+}
+
+// Columns of one kind hold texts alike: a table of thousands of them measures each text once.
+int Listbox::widestCellWidth(const std::vector<std::string>& texts) const {
+    int widest = 0;
+    for (const std::string& text : texts) {
+        auto [width, added] = textWidths_.try_emplace(text, 0);
+        if (added)
+            width->second = listView().CellWidthFor(QString::fromStdString(text));
+        widest = std::max(widest, width->second);
+    }
+    return widest;
 }
 
 void Listbox::Refresh(bool immediately) {
@@ -268,24 +329,18 @@ void Listbox::ApplyFont(const QFont& font) {
 // the view then too.
 void Listbox::contentsChanged() {
     chosenWidths_.clear();
-    if (layoutScheduled_)
-        return;
-    layoutScheduled_ = true;
-    QMetaObject::invokeMethod(
-        &View(),
-        [this] {
-            // The rows waiting for the view go with the rest: their own notice finds this layout
-            // scheduled and asks for none.
-            AtEventBoundary([this] { model_->Publish(); });
-            layoutScheduled_ = false;
-            AtEventBoundary([this] { layoutColumns(); });
-        },
-        Qt::QueuedConnection);
+    onceAtNextTurn(layoutScheduled_, [this] {
+        // The rows waiting for the view go with the rest: their own notice finds this layout
+        // scheduled and asks for none.
+        AtEventBoundary([this] { model_->Publish(); });
+        AtEventBoundary([this] { layoutColumns(); });
+    });
 }
 
 // Measures the columns afresh: their texts, the font or the look may have changed.
 void Listbox::layoutColumns() {
     measured_.clear();
+    textWidths_.clear();
     fitColumns();
 }
 
@@ -333,6 +388,8 @@ std::vector<detail::ColumnDemand> Listbox::columnDemands() const {
             const auto index = static_cast<std::int32_t>(column);
             measured_[column].needed = ColumnWidthNeeded(index);
             measured_[column].holdsText = !model_->WidestCellTexts(index).empty();
+            measured_[column].numbersReadable =
+                widestCellWidth(model_->WidestThreeDigitForms(index));
         }
     }
     std::vector<detail::ColumnDemand> demands = measured_;

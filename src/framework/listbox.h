@@ -4,8 +4,10 @@
 #include "framework/control.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class QString;
@@ -26,8 +28,13 @@ class ListView;
 // change, the first column (which holds the rows' keys) becomes as wide as its widest text and
 // the others share the rest of the visible width (see FitColumns). A column the user sizes by
 // hand keeps its width until the contents change, and the others make room for it, so that
-// every column stays in view. A cell too narrow for its text shows the text as a tooltip, and
-// moving through the rows by keyboard never scrolls sideways.
+// every column stays in view; none narrower than it takes to show its numbers to three
+// significant digits, unless the columns cannot fit at all.
+//
+// A cell paints a number too wide for it rounded to the digits that fit, as a spreadsheet does,
+// and any other text too wide for it elided at the right, as it does a heading; the cell's text,
+// and all that reads it, stays the full text. A cell or heading that paints less than its text
+// shows the text as a tooltip. Moving through the rows by keyboard never scrolls sideways.
 class Listbox : public RectControl {
   public:
     Listbox();
@@ -60,6 +67,14 @@ class Listbox : public RectControl {
     std::int32_t ColumnWidth(std::int32_t column) const;
     std::int32_t ColumnWidthNeeded(std::int32_t column) const;
 
+    // What the cell and the heading paint of their texts at the column's present width.
+    std::string PaintedCell(std::int32_t row, std::int32_t column) const;
+    std::string PaintedHeading(std::int32_t column) const;
+
+    // Shows the last row once the rows added so far reach the view, at the next turn of the
+    // event loop.
+    void ScrollToLastRow();
+
     void Refresh(bool immediately = true) override;
     void ApplyProperty(const Property& property) override;
 
@@ -72,12 +87,14 @@ class Listbox : public RectControl {
     detail::ListView& listView() const;
     void checkRow(std::int32_t row) const;
     void checkColumn(std::int32_t column) const;
+    void onceAtNextTurn(bool& scheduled, std::function<void()> work);
     void contentsChanged();
     void layoutColumns();
     void fitColumns();
     void chooseWidth(int column, int width);
     std::vector<detail::ColumnDemand> columnDemands() const;
     int headingWidthNeeded(int column) const;
+    int widestCellWidth(const std::vector<std::string>& texts) const;
     int visibleWidth() const;
     bool verticalScrollbarShown() const;
     int readableWidth() const;
@@ -86,8 +103,10 @@ class Listbox : public RectControl {
     detail::ListboxModel* model_ = nullptr;
     std::vector<std::optional<int>> chosenWidths_;       // by the user, until the contents change
     mutable std::vector<detail::ColumnDemand> measured_; // until the contents or the look change
+    mutable std::unordered_map<std::string, int> textWidths_; // the same
     bool applyingWidths_ = false;
     bool layoutScheduled_ = false;
+    bool lastRowScrollScheduled_ = false;
     std::vector<std::int32_t> sortDirections_;
     std::int32_t defaultRowHeight_ = -1;
     bool columnsResizable_ = false;

@@ -19,7 +19,9 @@ void ListboxModel::SetColumns(std::int32_t columns) {
     published_ = RowCount();
     changedFirst_ = changedLast_ = -1;
     widest_.Reset(columns);
-    widest_.MarkAllStale();
+    if (RowCount() > 0)
+        widest_.MarkAllStale();
+    shapesRead_ = 0;
     endResetModel();
     emit ContentsChanged();
 }
@@ -33,10 +35,13 @@ void ListboxModel::AddRow(std::string firstCell) {
     schedulePublish();
 }
 
+// Rows added to rows whose shapes are all read are read with them; others wait for the next
+// question.
 void ListboxModel::AddRows(std::vector<std::vector<std::string>> rows) {
-    for (const auto& cells : rows)
-        for (std::size_t column = 0; column < cells.size(); ++column)
-            widest_.Add(static_cast<std::int32_t>(column), cells[column]);
+    const bool withShapes = shapesRead_ == RowCount();
+    widest_.AddRows(rows, withShapes);
+    if (withShapes)
+        shapesRead_ += static_cast<std::int32_t>(rows.size());
     if (rows_.empty())
         rows_ = std::move(rows);
     else
@@ -49,6 +54,7 @@ void ListboxModel::RemoveAllRows() {
     beginResetModel();
     rows_.clear();
     published_ = 0;
+    shapesRead_ = 0;
     changedFirst_ = changedLast_ = -1;
     widest_.Reset(columns_);
     endResetModel();
@@ -65,6 +71,7 @@ void ListboxModel::SetCell(std::int32_t row, std::int32_t column, std::string te
     if (cells.size() <= static_cast<std::size_t>(column))
         cells.resize(static_cast<std::size_t>(column) + 1);
     widest_.Replace(column, cells[column], text);
+    forgetShape(row, cells[column]);
     cells[column] = std::move(text);
     if (row < published_) {
         changedFirst_ = changedFirst_ < 0 ? row : std::min(changedFirst_, row);
@@ -91,6 +98,31 @@ std::vector<std::string> ListboxModel::WidestCellTexts(std::int32_t column) cons
     if (widest_.Stale(column))
         gather(column);
     return widest_.Texts(column);
+}
+
+std::vector<std::string> ListboxModel::WidestThreeDigitForms(std::int32_t column) const {
+    readShapes();
+    return widest_.ThreeDigitSamples(column);
+}
+
+// A cell written afresh is read again with the rows after it. A number overwritten may have been
+// the only one of its shape: all are read again.
+void ListboxModel::forgetShape(std::int32_t row, const std::string& old) {
+    if (row >= shapesRead_)
+        return;
+    if (!old.empty()) {
+        widest_.ForgetShapes();
+        shapesRead_ = 0;
+    } else {
+        shapesRead_ = row;
+    }
+}
+
+void ListboxModel::readShapes() const {
+    if (shapesRead_ == RowCount())
+        return;
+    widest_.AddShapes(rows_, static_cast<std::size_t>(shapesRead_), rows_.size());
+    shapesRead_ = RowCount();
 }
 
 void ListboxModel::SetByteAdvances(const ByteAdvances& advances) {

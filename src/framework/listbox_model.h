@@ -35,6 +35,8 @@ class ListboxModel : public QAbstractTableModel {
     // when it holds only empty texts. Found without looking at every row, except once after a
     // widest text was replaced by a narrower one.
     std::vector<std::string> WidestCellTexts(std::int32_t column) const;
+    // The same of the three-digit forms of the column's numbers (WidestTexts::ThreeDigitSamples).
+    std::vector<std::string> WidestThreeDigitForms(std::int32_t column) const;
     void SetByteAdvances(const ByteAdvances& advances);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -49,6 +51,8 @@ class ListboxModel : public QAbstractTableModel {
   private:
     void schedulePublish();
     void gather(std::int32_t column) const;
+    void forgetShape(std::int32_t row, const std::string& old);
+    void readShapes() const;
 
     std::vector<std::vector<std::string>> rows_;
     std::vector<std::string> headings_;
@@ -57,6 +61,7 @@ class ListboxModel : public QAbstractTableModel {
     std::int32_t changedFirst_ = -1, changedLast_ = -1;
     bool publishScheduled_ = false;
     mutable WidestTexts widest_;
+    mutable std::int32_t shapesRead_ = 0; // rows whose numbers' shapes widest_ holds
 };
 
 } // namespace framework::detail

@@ -76,6 +76,39 @@ void WidestTexts::Replace(std::int32_t columnIndex, const std::string& old,
     Add(columnIndex, now);
 }
 
+void WidestTexts::AddRows(const std::vector<std::vector<std::string>>& rows, bool withShapes) {
+    const auto rankTexts = [this, &rows] {
+        for (const auto& cells : rows)
+            for (std::size_t c = 0; c < cells.size(); ++c)
+                Add(static_cast<std::int32_t>(c), cells[c]);
+    };
+    if (!withShapes) {
+        rankTexts();
+        return;
+    }
+    std::size_t columns = 0;
+    for (const auto& cells : rows)
+        columns = std::max(columns, cells.size());
+    if (columns > 0)
+        column(static_cast<std::int32_t>(columns) - 1); // none is made while shapes are read
+    addShapes(ColumnShapes(rows, 0, rows.size(), columns, rankTexts));
+}
+
+void WidestTexts::AddShapes(const std::vector<std::vector<std::string>>& rows, std::size_t first,
+                            std::size_t end) {
+    addShapes(ColumnShapes(rows, first, end, columns_.size(), [] {}));
+}
+
+void WidestTexts::addShapes(const std::vector<ShapeSet>& shapes) {
+    for (std::size_t c = 0; c < shapes.size(); ++c)
+        column(static_cast<std::int32_t>(c)).shapes |= shapes[c];
+}
+
+void WidestTexts::ForgetShapes() {
+    for (Column& entry : columns_)
+        entry.shapes = {};
+}
+
 void WidestTexts::Restart(std::int32_t columnIndex) {
     Column& entry = column(columnIndex);
     entry.widest.clear();
@@ -87,6 +120,22 @@ std::vector<std::string> WidestTexts::Texts(std::int32_t columnIndex) const {
     if (index(columnIndex) < columns_.size())
         for (const Kept& kept : columns_[index(columnIndex)].widest)
             texts.push_back(kept.text);
+    return texts;
+}
+
+std::vector<std::string> WidestTexts::ThreeDigitSamples(std::int32_t columnIndex) const {
+    std::vector<Kept> samples;
+    if (index(columnIndex) < columns_.size())
+        for (const NumberShape shape : columns_[index(columnIndex)].shapes.Shapes()) {
+            std::string sample = ShapeSample(shape);
+            samples.push_back({estimate(sample), std::move(sample)});
+        }
+    std::stable_sort(samples.begin(), samples.end(),
+                     [](const Kept& a, const Kept& b) { return a.estimate > b.estimate; });
+    samples.resize(std::min(samples.size(), kKept));
+    std::vector<std::string> texts;
+    for (Kept& sample : samples)
+        texts.push_back(std::move(sample.text));
     return texts;
 }
 

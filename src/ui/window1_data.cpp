@@ -6,21 +6,6 @@
 
 namespace ui {
 
-namespace {
-
-// The log rows as rows of the one-column log list.
-std::vector<std::vector<std::string>> logListRows(std::vector<std::string> texts) {
-    std::vector<std::vector<std::string>> rows;
-    rows.reserve(texts.size());
-    for (std::string& text : texts) {
-        rows.emplace_back();
-        rows.back().push_back(std::move(text));
-    }
-    return rows;
-}
-
-} // namespace
-
 // Asks for a data file and reads it. A cancel logs "No file opened" and changes nothing else;
 // a file the reader refuses logs its path and shows why, and changes nothing else. Only a
 // file that loads empties the results table, logs its record length and event counts, names
@@ -32,10 +17,10 @@ void Window1::ReadData() {
     dialog.SetTitle("Select a tab delimited text file");
     const std::optional<runtime::FolderItem> file = dialog.ShowModal();
     if (!file) {
-        Log(*this).AddRow("No file opened");
+        AppendToLog(*this, "No file opened");
         return;
     }
-    Log(*this).AddRow(file->AbsolutePath());
+    AppendToLog(*this, file->AbsolutePath());
     analysis::ReadDataResult result =
         analysis::PrepareData(*this, *file, Checked(*this, "IntegerBox"));
     if (!result.Loaded()) {
@@ -43,7 +28,7 @@ void Window1::ReadData() {
         return;
     }
     std::string fileName = file->Name();
-    Log(*this).AddRows(logListRows(std::move(result.logRows)));
+    AppendToLog(*this, std::move(result.logRows));
     ResultsTable(*this).DeleteAllRows();
     kTableModel_.reset();
     analysis::AdoptData(*this, result.records);

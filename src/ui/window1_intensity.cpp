@@ -19,10 +19,10 @@ void Window1::ReadIntensity() {
     dialog.SetTitle("Select a tab delimited text file");
     const std::optional<runtime::FolderItem> file = dialog.ShowModal();
     if (!file) {
-        Log(*this).AddRow("No 'Intensity' file opened");
+        AppendToLog(*this, "No 'Intensity' file opened");
         return;
     }
-    Log(*this).AddRow(file->AbsolutePath());
+    AppendToLog(*this, file->AbsolutePath());
     const analysis::ReadIntensityResult result = analysis::ReadIntensity(*this, *file);
     if (!result.Loaded()) {
         framework::MsgBox(*result.refusal);

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace ui {
 
@@ -48,6 +49,25 @@ inline framework::Listbox& ResultsTable(const Window1& window) {
 
 inline framework::Listbox& Log(const Window1& window) {
     return window.ControlByName<framework::Listbox>("ListBox1");
+}
+
+// A new last row of the log, which the log scrolls into view: the newest row is the one to read.
+inline void AppendToLog(const Window1& window, const std::string& text) {
+    framework::Listbox& log = Log(window);
+    log.AddRow(text);
+    log.ScrollToLastRow();
+}
+
+// New last rows of the log, all or none.
+inline void AppendToLog(const Window1& window, std::vector<std::string> texts) {
+    std::vector<std::vector<std::string>> rows(texts.size());
+    for (std::size_t row = 0; row < texts.size(); ++row) {
+        rows[row].reserve(1);
+        rows[row].push_back(std::move(texts[row]));
+    }
+    framework::Listbox& log = Log(window);
+    log.AddRows(std::move(rows));
+    log.ScrollToLastRow();
 }
 
 } // namespace ui

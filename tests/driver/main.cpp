@@ -12,6 +12,10 @@
 //   select NAME INDEX       choose an item of a popup menu
 //   show NAME               print a list: its heading line (if any), then every row
 //   show clipboard          print the clipboard text, each CR as a line end
+//   shown NAME              print a list as it paints: its heading line (if any), then every
+//                           row, each heading and cell as painted at the columns' present
+//                           widths (a number rounded to the digits that fit, another text too
+//                           wide ending in "…"), TAB-separated as by show
 //   columns NAME            print a list's columns, one line each: COLUMN WIDTH NEEDED (its
 //                           width and the width its widest text, heading included, needs, in
 //                           pixels), then "view WIDTH": the width it shows, scroll bar apart

@@ -72,6 +72,26 @@ std::string joined(const std::vector<std::string>& cells) {
     return line;
 }
 
+enum class ListTexts { Full, Painted };
+
+// A list's heading line (if it has one), then every row, TAB-separated: the texts, or what the
+// cells and headings paint of them at the columns' widths.
+std::vector<std::string> listLines(const framework::Listbox& list, ListTexts texts) {
+    const bool painted = texts == ListTexts::Painted;
+    std::vector<std::string> lines, cells(static_cast<std::size_t>(list.ColumnCount()));
+    if (list.HasHeading()) {
+        for (std::int32_t column = 0; column < list.ColumnCount(); ++column)
+            cells[column] = painted ? list.PaintedHeading(column) : list.Heading(column);
+        lines.push_back(joined(cells));
+    }
+    for (std::int32_t row = 0; row < list.ListCount(); ++row) {
+        for (std::int32_t column = 0; column < list.ColumnCount(); ++column)
+            cells[column] = painted ? list.PaintedCell(row, column) : list.Cell(row, column);
+        lines.push_back(joined(cells));
+    }
+    return lines;
+}
+
 std::string flag(bool value) {
     return value ? "1" : "0";
 }
@@ -126,6 +146,7 @@ Scenario::Scenario(framework::ScriptedDialogHost& dialogs, std::istream& in, std
     AddCommand("type", [this](std::string_view a) { type(a); });
     AddCommand("select", [this](std::string_view a) { select(a); });
     AddCommand("show", [this](std::string_view a) { show(a); });
+    AddCommand("shown", [this](std::string_view a) { shown(a); });
     AddCommand("columns", [this](std::string_view a) { columns(a); });
     AddCommand("state", [this](std::string_view a) { state(a); });
     AddCommand("snapshot", [this](std::string_view a) { snapshot(a); });
@@ -298,18 +319,15 @@ void Scenario::show(std::string_view arguments) {
             print(line);
         return;
     }
-    const auto& list = controlAs<framework::Listbox>(arguments, "a list");
-    std::vector<std::string> cells(static_cast<std::size_t>(list.ColumnCount()));
-    if (list.HasHeading()) {
-        for (std::int32_t column = 0; column < list.ColumnCount(); ++column)
-            cells[column] = list.Heading(column);
-        print(joined(cells));
-    }
-    for (std::int32_t row = 0; row < list.ListCount(); ++row) {
-        for (std::int32_t column = 0; column < list.ColumnCount(); ++column)
-            cells[column] = list.Cell(row, column);
-        print(joined(cells));
-    }
+    for (const std::string& line :
+         listLines(controlAs<framework::Listbox>(arguments, "a list"), ListTexts::Full))
+        print(line);
+}
+
+void Scenario::shown(std::string_view arguments) {
+    for (const std::string& line :
+         listLines(controlAs<framework::Listbox>(arguments, "a list"), ListTexts::Painted))
+        print(line);
 }
 
 void Scenario::columns(std::string_view arguments) {

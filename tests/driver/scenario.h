@@ -44,6 +44,7 @@ class Scenario {
     void type(std::string_view arguments);
     void select(std::string_view arguments);
     void show(std::string_view arguments);
+    void shown(std::string_view arguments);
     void columns(std::string_view arguments);
     void state(std::string_view arguments);
     void windows();

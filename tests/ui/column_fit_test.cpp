@@ -1,11 +1,11 @@
-// How a list shares its width among its columns, and how it finds the widest texts of a column
-// without measuring every row.
+// How a list shares its width among its columns, and how it finds the widest texts of a column,
+// and the widest three-digit forms of its numbers, without measuring every row.
 
 #include "framework/column_fit.h"
 #include "framework/listbox_model.h"
+#include "framework/number_shape.h"
 
 #include <gtest/gtest.h>
-#include <map>
 #include <random>
 #include <set>
 
@@ -22,6 +22,10 @@ ColumnDemand empty(int needed) {
 }
 ColumnDemand chosen(int width, int needed = 100) {
     return {needed, true, width};
+}
+// A column of numbers whose three-digit forms take `threeDigits`.
+ColumnDemand numbers(int needed, int threeDigits) {
+    return {needed, true, std::nullopt, threeDigits};
 }
 
 constexpr int kVisible = 300;
@@ -61,6 +65,19 @@ TEST(FitColumns, GivesTheKeysTheirNeedAndSharesTheRest) {
         {"keys wider than the list", {text(400), text(100)}, {400, 40}},
         {"one column fills the list", {text(500)}, {300}},
         {"one narrow column fills the list", {text(50)}, {300}},
+        {"numbers keep three digits, the others share the rest",
+         {text(30), numbers(200, 100), text(200), text(200)},
+         {30, 100, 85, 85}},
+        {"three digits take no more than the need",
+         {text(30), numbers(50, 80), text(300)},
+         {30, 50, 220}},
+        {"short of room for three digits everywhere, the narrower are met first",
+         {text(42), numbers(149, 60), numbers(161, 75), numbers(153, 65), numbers(149, 60)},
+         {42, 60, 73, 65, 60}},
+        {"short of room even so, a few characters each and overflow",
+         {text(30), numbers(100, 60), numbers(100, 60), numbers(100, 60), numbers(100, 60),
+          numbers(100, 60), numbers(100, 60), numbers(100, 60), numbers(100, 60)},
+         {30, 40, 40, 40, 40, 40, 40, 40, 40}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(framework::detail::FitColumns(c.columns, kVisible, kReadable), c.widths)
@@ -79,6 +96,11 @@ TEST(FitColumns, LetsAColumnGrowAsFarAsTheOthersCanGiveWay) {
         {"another chosen width stays", {text(30), text(100), chosen(150)}, 1, 120},
         {"a need below readable stays", {text(30), text(100), text(20)}, 1, 250},
         {"the keys may grow too", {text(30), text(100), text(100)}, 0, 220},
+        {"others keep three digits", {text(30), numbers(100, 60), numbers(100, 60)}, 1, 210},
+        {"its own three digits when the others have no room to give",
+         {text(30), numbers(100, 80), numbers(100, 80), numbers(100, 80), numbers(100, 80)},
+         1,
+         80},
         {"no limit once nothing fits",
          {text(30), text(100), text(100), text(100), text(100), text(100), text(100), text(100)},
          1,
@@ -111,30 +133,46 @@ std::uint32_t estimate(const std::string& text) {
     return sum;
 }
 
-// The kept texts are the widest by estimate that the column holds now, widest first.
-void expectWidestKept(const framework::detail::ListboxModel& model, std::int32_t column) {
-    std::multimap<std::uint32_t, std::string, std::greater<>> held;
-    std::set<std::string> distinct;
-    for (std::int32_t row = 0; row < model.RowCount(); ++row)
-        if (const std::string& cell = model.Cell(row, column); !cell.empty()) {
-            held.emplace(estimate(cell), cell);
-            distinct.insert(cell);
-        }
-    const std::vector<std::string> kept = model.WidestCellTexts(column);
-    ASSERT_EQ(kept.size(), std::min(distinct.size(), framework::detail::WidestTexts::kKept));
+// The kept texts are the widest by estimate of the distinct texts held, widest first.
+void expectWidestOf(const std::set<std::string>& held, const std::vector<std::string>& kept) {
+    ASSERT_EQ(kept.size(), std::min(held.size(), framework::detail::WidestTexts::kKept));
     if (kept.empty())
         return;
-    EXPECT_EQ(estimate(kept.front()), held.begin()->first);
+    std::uint32_t widest = 0;
+    for (const std::string& text : held)
+        widest = std::max(widest, estimate(text));
+    EXPECT_EQ(estimate(kept.front()), widest);
     for (std::size_t i = 0; i < kept.size(); ++i) {
-        EXPECT_TRUE(distinct.count(kept[i])) << kept[i] << " is no longer in the column";
+        EXPECT_TRUE(held.count(kept[i])) << kept[i] << " is no longer in the column";
         if (i > 0) {
             EXPECT_GE(estimate(kept[i - 1]), estimate(kept[i]));
         }
     }
-    for (const auto& [width, cell] : held) {
-        if (std::find(kept.begin(), kept.end(), cell) == kept.end()) {
-            EXPECT_LE(width, estimate(kept.back())) << cell << " is wider than a kept text";
+    for (const std::string& text : held) {
+        if (std::find(kept.begin(), kept.end(), text) == kept.end()) {
+            EXPECT_LE(estimate(text), estimate(kept.back()))
+                << text << " is wider than a kept text";
         }
+    }
+}
+
+// The same of the column's texts and of the three-digit forms of its numbers.
+void expectWidestKept(const framework::detail::ListboxModel& model, std::int32_t column) {
+    std::set<std::string> texts, forms;
+    for (std::int32_t row = 0; row < model.RowCount(); ++row)
+        if (const std::string& cell = model.Cell(row, column); !cell.empty()) {
+            texts.insert(cell);
+            if (const auto shape = framework::detail::ShapeOf(cell);
+                shape != framework::detail::kNoNumber)
+                forms.insert(framework::detail::ShapeSample(shape));
+        }
+    {
+        SCOPED_TRACE("texts");
+        expectWidestOf(texts, model.WidestCellTexts(column));
+    }
+    {
+        SCOPED_TRACE("three-digit forms");
+        expectWidestOf(forms, model.WidestThreeDigitForms(column));
     }
 }
 
@@ -152,6 +190,10 @@ TEST(WidestTexts, AreTheWidestTheColumnHoldsAsRowsAreAddedAndCellsReplaced) {
     model.SetColumns(3);
     model.SetByteAdvances(testAdvances());
     for (int round = 0; round < 4; ++round) {
+        for (std::int32_t c = 0; c < 3; ++c)
+            expectWidestKept(model, c);
+        model.AddRows({}); // batches without cells change nothing, the shapes read or not
+        model.AddRows({{}});
         std::vector<std::vector<std::string>> rows(200);
         for (auto& cells : rows)
             for (int column = 0; column < 3; ++column)

@@ -599,10 +599,32 @@ TEST_F(FrameworkWindow, ListRowsCanBeAddedInOneStep) {
     EXPECT_EQ(list.Cell(2, 1), "") << "a short row reads empty beyond its cells";
     EXPECT_THROW(list.AddRows({{"c"}, {"d", "2", "3"}}), runtime::OutOfBoundsException);
     EXPECT_EQ(list.ListCount(), 3) << "a refused batch adds no row";
+    const int needed = list.ColumnWidthNeeded(0);
+    list.AddRows({});
+    list.AddRows({{}, {}});
+    EXPECT_EQ(list.ListCount(), 5) << "rows without cells are rows";
+    EXPECT_EQ(list.ColumnWidthNeeded(0), needed) << "and change no width";
     HandlePendingEvents();
     const QAbstractItemModel& model = *list.View().model();
-    EXPECT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(model.rowCount(), 5);
     EXPECT_EQ(model.data(model.index(1, 1)).toString(), "1");
+}
+
+// Asked for before the rows reach the view, the last row shows once they do.
+TEST_F(FrameworkWindow, AListScrollsToItsLastRowOnceItReachesTheView) {
+    auto& list = Add<framework::Listbox>("List", QRect(10, 10, 200, 100));
+    for (int row = 0; row < 50; ++row)
+        list.AddRow(std::to_string(row));
+    list.ScrollToLastRow();
+    QTableView& view = list.View();
+    EXPECT_EQ(view.model()->rowCount(), 0);
+    HandlePendingEvents();
+    const QRect last = view.visualRect(view.model()->index(49, 0));
+    EXPECT_TRUE(view.viewport()->rect().contains(last));
+    list.AddRow("50");
+    HandlePendingEvents();
+    EXPECT_FALSE(view.viewport()->rect().contains(view.visualRect(view.model()->index(50, 0))))
+        << "rows added later stay where the list was scrolled";
 }
 
 TEST_F(FrameworkWindow, ClickingAHeadingSortsNothing) {

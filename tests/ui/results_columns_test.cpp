@@ -1,12 +1,14 @@
 // The results table's columns as a user reads them: after each analysis the distances show in
 // full and the columns fit the visible area; an empty column takes no more than its heading; a
-// squeezed cell shows its text as a tooltip; widening a column by hand, or moving through the
-// rows by keyboard, leaves every column within reach.
+// squeezed cell paints its number rounded to the digits that fit, and three of them wherever the
+// view has room, and shows its text as a tooltip; a squeezed heading ends in an ellipsis; widening
+// a column by hand, or moving through the rows by keyboard, leaves every column within reach.
 
 #include "framework/button_controls.h"
 #include "framework/listbox.h"
 #include "framework/text_controls.h"
 #include "runtime/random.h"
+#include "runtime/text.h"
 #include "support.h"
 
 #include <QHeaderView>
@@ -31,6 +33,10 @@ class ResultsColumns : public MainWindowTest {
     void OpenFireYears() {
         Named<framework::CheckBox>("IntegerBox").SetValue(true);
         Open(std::string(TOLVEX_SOURCE_DIR) + "/examples/fire_years.txt");
+    }
+    void OpenSpikeTimes() {
+        Open(std::string(TOLVEX_SOURCE_DIR) + "/examples/spike_times.txt");
+        Type("stepsize", "0.001");
     }
     void ClickAndSettle(const char* button) {
         Click(Named<framework::PushButton>(button));
@@ -84,6 +90,31 @@ class ResultsColumns : public MainWindowTest {
         EXPECT_EQ(View().horizontalScrollBar()->maximum(), 0) << "nothing lies out of view";
     }
 
+    // The first value cell that paints other than a number of its text should: with an
+    // ellipsis, or not rounded correctly (within half a unit of its last digit), or, when
+    // `threeDigits`, not to three significant digits. Empty when there is none.
+    std::string FirstUnfaithfulCell(std::int32_t firstColumn, std::int32_t lastColumn,
+                                    bool threeDigits) {
+        for (std::int32_t row = 0; row < Table().ListCount(); ++row)
+            for (std::int32_t column = firstColumn; column <= lastColumn; ++column) {
+                const std::string& text = Table().Cell(row, column);
+                const std::string painted = Table().PaintedCell(row, column);
+                const std::optional<double> value = runtime::ParseNumber(text);
+                const bool faithful =
+                    painted == text ||
+                    (value && runtime::ParseNumber(painted) &&
+                     UnitsOffLastDigit(painted, *value) <= 0.5 &&
+                     (!threeDigits || UnitsOffThirdDigit(painted, *value) <= 0.5 + 1e-9));
+                if (!faithful || painted.find("…") != std::string::npos)
+                    return "row " + std::to_string(row) + " column " + std::to_string(column) +
+                           ": " + text + " paints " + painted;
+            }
+        return {};
+    }
+    std::string FirstUnfaithfulCell(bool threeDigits) {
+        return FirstUnfaithfulCell(1, Table().ColumnCount() - 1, threeDigits);
+    }
+
     // A real drag of the column's right edge in the heading.
     void DragRightEdge(int column, int by) {
         QWidget* headings = Header().viewport();
@@ -104,6 +135,16 @@ class ResultsColumns : public MainWindowTest {
         const QPoint centre = View().visualRect(View().model()->index(row, column)).center();
         QHelpEvent help(QEvent::ToolTip, centre, View().viewport()->mapToGlobal(centre));
         QCoreApplication::sendEvent(View().viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    }
+    QString HeadingTooltip(int column) {
+        QToolTip::hideText();
+        EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+        const QPoint centre(Header().sectionViewportPosition(column) +
+                                Header().sectionSize(column) / 2,
+                            Header().height() / 2);
+        QHelpEvent help(QEvent::ToolTip, centre, Header().viewport()->mapToGlobal(centre));
+        QCoreApplication::sendEvent(Header().viewport(), &help);
         return QToolTip::isVisible() ? QToolTip::text() : QString();
     }
 };
@@ -156,6 +197,50 @@ TEST_F(ResultsColumns, ASqueezedCellShowsItsFullTextAsATooltip) {
     EXPECT_EQ(TooltipAt(10, 0), QString()) << "the distance shows in full";
 }
 
+// Real data of every scale the limits allow, after a K run and after simulations: the spike
+// example at a fine step (numbers down to 1e-05), estimates of a few units of 2e-05 each (the
+// records lie apart, so few pairs count), and positions around 1e13 over two billion units
+// (numbers up to 1e09 beside ten-digit distances). Where the view has room, every value keeps
+// three significant digits; where it has not, no number is elided all the same.
+TEST_F(ResultsColumns, PaintNumbersOfEveryScaleRoundedToTheDigitsThatFit) {
+    const struct {
+        std::string file;
+        const char* step;
+        bool roomForThreeDigits; // after the K run, whose envelope columns are empty
+    } cases[] = {
+        {std::string(TOLVEX_SOURCE_DIR) + "/examples/spike_times.txt", "0.001", true},
+        {Fixture("tiny_k_values.txt"), "0.001", true},
+        {Fixture("huge_positions.txt"), "20000000", false},
+    };
+    runtime::SeedRnd(13);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        Open(c.file);
+        Type("stepsize", c.step);
+        ClickAndSettle("K12");
+        ASSERT_GT(Table().ListCount(), 40);
+        EXPECT_EQ(FirstUnfaithfulCell(c.roomForThreeDigits), "") << "after K";
+        Named<framework::CheckBox>("Record1Box").SetValue(true);
+        Type("nsimbox", "19");
+        ClickAndSettle("EnvK12");
+        ASSERT_FALSE(Table().Cell(0, 4).empty());
+        EXPECT_EQ(FirstUnfaithfulCell(false), "") << "after simulations";
+    }
+}
+
+TEST_F(ResultsColumns, ASqueezedHeadingEndsInAnEllipsisAndShowsInFullAsATooltip) {
+    OpenFireYears();
+    ClickAndSettle("K12");
+    ASSERT_LT(Table().ColumnWidth(3), Table().ColumnWidthNeeded(3)) << "Lower Env is squeezed";
+    const std::string painted = Table().PaintedHeading(3);
+    ASSERT_GT(painted.size(), std::string("…").size());
+    EXPECT_EQ(painted.substr(painted.size() - 3), "…");
+    EXPECT_EQ(std::string("Lower Env").find(painted.substr(0, painted.size() - 3)), 0U) << painted;
+    EXPECT_EQ(HeadingTooltip(3).toStdString(), "Lower Env");
+    EXPECT_EQ(Table().PaintedHeading(0), "t");
+    EXPECT_EQ(HeadingTooltip(0), QString()) << "a heading that fits has none";
+}
+
 // The others make room for a widened column, down to a few characters each, and get their room
 // back when it narrows again.
 TEST_F(ResultsColumns, AColumnWidenedByHandLeavesEveryColumnInView) {
@@ -178,6 +263,18 @@ TEST_F(ResultsColumns, AColumnWidenedByHandLeavesEveryColumnInView) {
     EXPECT_LT(Widths()[1], widened[1]);
     EXPECT_GT(Widths()[2], widened[2]) << "the room goes back";
     EXPECT_EQ(TotalWidth(), VisibleWidth());
+}
+
+// The room a widened column takes never leaves another short of three digits: beside a Khat
+// dragged wide, every Lhat of the spike example keeps them.
+TEST_F(ResultsColumns, AColumnWidenedByHandLeavesTheOthersThreeDigits) {
+    OpenSpikeTimes();
+    ClickAndSettle("K12");
+    const int before = Widths()[1];
+    DragRightEdge(1, 250);
+    EXPECT_GT(Widths()[1], before) << "there is room to give";
+    EXPECT_EQ(FirstUnfaithfulCell(2, 2, true), "");
+    EXPECT_LE(TotalWidth(), VisibleWidth());
 }
 
 // Columns too many to fit scroll sideways; moving through the rows by keyboard never does, so

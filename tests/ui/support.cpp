@@ -7,6 +7,9 @@
 #include <QMainWindow>
 #include <QTest>
 #include <QTimer>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <random>
 
 namespace tolvex_test {
@@ -53,6 +56,26 @@ void Click(framework::RectControl& control, QPoint point) {
 
 void ClickThrough(framework::RectControl& button) {
     dynamic_cast<QAbstractButton&>(button.Widget()).click();
+}
+
+double UnitsOffLastDigit(const std::string& painted, double value) {
+    const std::size_t e = painted.find('e');
+    const std::string mantissa = painted.substr(0, e);
+    const std::size_t point = mantissa.find('.');
+    const int decimals =
+        point == std::string::npos ? 0 : static_cast<int>(mantissa.size() - point - 1);
+    const int exponent = e == std::string::npos ? 0 : std::stoi(painted.substr(e + 1));
+    const double unit = std::pow(10.0, exponent - decimals);
+    // The difference itself is a double: a few of the value's units of its own are no error.
+    const double slack = 4 * std::abs(std::nextafter(value, 0.0) - value);
+    return (std::abs(std::strtod(painted.c_str(), nullptr) - value) - slack) / unit;
+}
+
+double UnitsOffThirdDigit(const std::string& painted, double value) {
+    char scientific[32];
+    std::snprintf(scientific, sizeof scientific, "%.16e", value);
+    const int exponent = std::atoi(std::strchr(scientific, 'e') + 1);
+    return std::abs(std::strtod(painted.c_str(), nullptr) - value) / std::pow(10.0, exponent - 2);
 }
 
 std::vector<std::string> HeadingTexts(const framework::Listbox& list) {
