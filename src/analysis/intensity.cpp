@@ -50,37 +50,62 @@ void completeRunningSums(Array1<double>& I_val, std::int32_t reached) {
     }
 }
 
+ReadIntensityResult refused(std::string message) {
+    ReadIntensityResult read;
+    read.refusal = std::move(message);
+    read.coversRecord = false;
+    return read;
+}
+
 } // namespace
 
-ReadIntensityResult ReadIntensity(AnalysisState& state, runtime::TextInputStream& stream) {
+ReadIntensityResult PrepareIntensity(const AnalysisState& state, runtime::TextInputStream& stream) {
     if (state.alen > kMostIntensityUnits)
-        return {"The record length " + runtime::Str(state.alen) +
-                    " is too long for an intensity file (at most " +
-                    runtime::Str(kMostIntensityUnits) + " units).",
-                false};
-    Array1<double> I_val(state.alen);
+        return refused("The record length " + runtime::Str(state.alen) +
+                       " is too long for an intensity file (at most " +
+                       runtime::Str(kMostIntensityUnits) + " units).");
+    ReadIntensityResult read;
+    read.I_val.Redim(state.alen);
     std::int32_t reached = 0;
     try {
-        reached = readRunningSums(stream, I_val);
+        reached = readRunningSums(stream, read.I_val);
     } catch (const Refusal& refusal) {
-        return {refusal.message, false};
+        return refused(refusal.message);
     }
     stream.Close();
-    completeRunningSums(I_val, reached);
-    state.I_val = std::move(I_val);
+    completeRunningSums(read.I_val, reached);
+    read.coversRecord = reached == state.alen;
+    return read;
+}
+
+ReadIntensityResult PrepareIntensity(const AnalysisState& state, const runtime::FolderItem& file) {
+    const OpenedFile opened = OpenForReading(file);
+    if (!opened.stream)
+        return refused(*opened.refusal);
+    try {
+        return PrepareIntensity(state, *opened.stream);
+    } catch (const runtime::FileReadError&) {
+        return refused(UnreadableFile(file));
+    }
+}
+
+void AdoptIntensity(AnalysisState& state, ReadIntensityResult& read) noexcept {
+    std::swap(state.I_val, read.I_val);
     state.I_n = state.alen + 1;
-    return {std::nullopt, reached == state.alen};
+}
+
+ReadIntensityResult ReadIntensity(AnalysisState& state, runtime::TextInputStream& stream) {
+    ReadIntensityResult read = PrepareIntensity(state, stream);
+    if (read.Loaded())
+        AdoptIntensity(state, read);
+    return read;
 }
 
 ReadIntensityResult ReadIntensity(AnalysisState& state, const runtime::FolderItem& file) {
-    const OpenedFile opened = OpenForReading(file);
-    if (!opened.stream)
-        return {opened.refusal, false};
-    try {
-        return ReadIntensity(state, *opened.stream);
-    } catch (const runtime::FileReadError&) {
-        return {UnreadableFile(file), false};
-    }
+    ReadIntensityResult read = PrepareIntensity(state, file);
+    if (read.Loaded())
+        AdoptIntensity(state, read);
+    return read;
 }
 
 } // namespace analysis

@@ -131,10 +131,12 @@ void RectControl::SetUnderline(bool underline) {
 }
 
 void RectControl::UpdateFont() {
-    QFont font = ControlFont(textFont_, textSize_, bold_, italic_, underline_);
-    if (const std::optional<Caption> caption = CaptionToFit())
-        font = FitText(font, caption->text, caption->space, caption->wrap);
-    ApplyFont(font);
+    ApplyFont(FontFor(CaptionToFit()));
+}
+
+QFont RectControl::FontFor(const std::optional<Caption>& caption) const {
+    const QFont font = ControlFont(textFont_, textSize_, bold_, italic_, underline_);
+    return caption ? FitText(font, caption->text, caption->space, caption->wrap) : font;
 }
 
 void RectControl::ApplyFont(const QFont& font) {

@@ -104,6 +104,8 @@ class RectControl : public PropertyTarget {
     virtual std::optional<Caption> CaptionToFit() const { return std::nullopt; }
     // Recomputes the font after a change of size, style, caption or rectangle.
     void UpdateFont();
+    // The font of the control's size and style that fits the caption, when there is one.
+    QFont FontFor(const std::optional<Caption>& caption) const;
     virtual void ApplyFont(const QFont& font);
 
     // Puts a new widget in the old one's place, with its rectangle, state, font and colours.

@@ -11,7 +11,6 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QHelpEvent>
-#include <QMetaObject>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionViewItem>
@@ -122,9 +121,20 @@ detail::ByteAdvances byteAdvances(const QFont& font) {
 
 } // namespace
 
+// A table replaced heading by heading and row by row is laid out once, at the next turn of the
+// event loop; the rows waiting for the view go with the rest.
 Listbox::Listbox()
     : RectControl("Listbox", new detail::ListView(
-                                 *this, [this] { AtEventBoundary([this] { fitColumns(); }); })) {
+                                 *this, [this] { AtEventBoundary([this] { fitColumns(); }); })),
+      layout_(Widget(),
+              [this] {
+                  AtEventBoundary([this] { model_->Publish(); });
+                  layoutColumns();
+              }),
+      lastRowScroll_(Widget(), [this] {
+          model_->Publish();
+          View().scrollToBottom();
+      }) {
     QTableView& view = View();
     model_ = new detail::ListboxModel;
     model_->setParent(&view);
@@ -180,16 +190,29 @@ void Listbox::AddRow(const std::string& text) {
     model_->AddRow(text);
 }
 
-void Listbox::AddRows(std::vector<std::vector<std::string>> rows) {
+void Listbox::checkCells(const std::vector<std::vector<std::string>>& rows,
+                         std::size_t columns) const {
     for (const auto& cells : rows)
-        if (cells.size() > static_cast<std::size_t>(model_->Columns()))
+        if (cells.size() > columns)
             throw runtime::OutOfBoundsException("The list " + Name() + " has no column " +
-                                                std::to_string(model_->Columns()) + ".");
+                                                std::to_string(columns) + ".");
+}
+
+void Listbox::AddRows(std::vector<std::vector<std::string>> rows) {
+    checkCells(rows, static_cast<std::size_t>(model_->Columns()));
     model_->AddRows(std::move(rows));
 }
 
 void Listbox::DeleteAllRows() {
     model_->RemoveAllRows();
+}
+
+void Listbox::ReplaceAll(std::vector<std::string> headings,
+                         std::vector<std::vector<std::string>> rows) {
+    if (headings.empty())
+        throw runtime::OutOfBoundsException("A list needs at least one column.");
+    checkCells(rows, headings.size());
+    model_->ReplaceAll(std::move(headings), std::move(rows));
 }
 
 void Listbox::checkRow(std::int32_t row) const {
@@ -214,6 +237,15 @@ void Listbox::SetCell(std::int32_t row, std::int32_t column, std::string text) {
     checkRow(row);
     checkColumn(column);
     model_->SetCell(row, column, std::move(text));
+}
+
+void Listbox::SetCells(std::int32_t firstColumn, std::vector<std::vector<std::string>> rows) {
+    if (rows.empty())
+        return;
+    checkRow(static_cast<std::int32_t>(rows.size()) - 1);
+    checkColumn(firstColumn);
+    checkCells(rows, static_cast<std::size_t>(model_->Columns() - firstColumn));
+    model_->SetCells(firstColumn, std::move(rows));
 }
 
 const std::string& Listbox::Heading(std::int32_t column) const {
@@ -268,26 +300,7 @@ std::string Listbox::PaintedHeading(std::int32_t column) const {
 }
 
 void Listbox::ScrollToLastRow() {
-    onceAtNextTurn(lastRowScrollScheduled_, [this] {
-        AtEventBoundary([this] {
-            model_->Publish();
-            View().scrollToBottom();
-        });
-    });
-}
-
-// However often it is asked for until then; `scheduled` says whether it is.
-void Listbox::onceAtNextTurn(bool& scheduled, std::function<void()> work) {
-    if (scheduled)
-        return;
-    scheduled = true;
-    QMetaObject::invokeMethod(
-        &View(),
-        [&scheduled, work = std::move(work)] {
-            work();
-            scheduled = false;
-        },
-        Qt::QueuedConnection);
+    lastRowScroll_.Ask();
 }
 
 std::int32_t Listbox::ColumnWidthNeeded(std::int32_t column) const {
@@ -324,17 +337,10 @@ void Listbox::ApplyFont(const QFont& font) {
     layoutColumns();
 }
 
-// Widths chosen by hand belong to the contents they were chosen for. A table replaced heading by
-// heading and row by row is laid out once, at the next turn of the event loop, as its rows reach
-// the view then too.
+// Widths chosen by hand belong to the contents they were chosen for.
 void Listbox::contentsChanged() {
     chosenWidths_.clear();
-    onceAtNextTurn(layoutScheduled_, [this] {
-        // The rows waiting for the view go with the rest: their own notice finds this layout
-        // scheduled and asks for none.
-        AtEventBoundary([this] { model_->Publish(); });
-        AtEventBoundary([this] { layoutColumns(); });
-    });
+    layout_.Ask();
 }
 
 // Measures the columns afresh: their texts, the font or the look may have changed.

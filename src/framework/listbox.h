@@ -2,6 +2,7 @@
 
 #include "framework/column_fit.h"
 #include "framework/control.h"
+#include "framework/next_turn.h"
 
 #include <cstdint>
 #include <functional>
@@ -43,6 +44,9 @@ class Listbox : public RectControl {
     void SetColumnCount(std::int32_t count);
     std::int32_t ListCount() const;
 
+    // Every change below is whole or none: running out of memory on the way (std::bad_alloc)
+    // leaves the list as it was. DeleteAllRows allocates nothing.
+
     // A new last row with the text in column 0.
     void AddRow(const std::string& text);
     // New last rows in one step, each holding its cells from column 0 on: the way to fill a
@@ -51,9 +55,14 @@ class Listbox : public RectControl {
     void AddRows(std::vector<std::vector<std::string>> rows);
     // Removes every row; the headings stay.
     void DeleteAllRows();
+    // Everything the list holds in one step: its rows, one column per heading, and the headings.
+    void ReplaceAll(std::vector<std::string> headings, std::vector<std::vector<std::string>> rows);
     // The reference stays valid until the list changes.
     const std::string& Cell(std::int32_t row, std::int32_t column) const;
     void SetCell(std::int32_t row, std::int32_t column, std::string text);
+    // The cells of rows 0 to rows.size() - 1 from the column firstColumn on, rows[r] holding those
+    // of row r, in one step. Cells outside the list are refused before any changes.
+    void SetCells(std::int32_t firstColumn, std::vector<std::vector<std::string>> rows);
     const std::string& Heading(std::int32_t column) const;
     void SetHeading(std::int32_t column, std::string text);
     bool HasHeading() const;
@@ -87,7 +96,7 @@ class Listbox : public RectControl {
     detail::ListView& listView() const;
     void checkRow(std::int32_t row) const;
     void checkColumn(std::int32_t column) const;
-    void onceAtNextTurn(bool& scheduled, std::function<void()> work);
+    void checkCells(const std::vector<std::vector<std::string>>& rows, std::size_t columns) const;
     void contentsChanged();
     void layoutColumns();
     void fitColumns();
@@ -105,8 +114,8 @@ class Listbox : public RectControl {
     mutable std::vector<detail::ColumnDemand> measured_; // until the contents or the look change
     mutable std::unordered_map<std::string, int> textWidths_; // the same
     bool applyingWidths_ = false;
-    bool layoutScheduled_ = false;
-    bool lastRowScrollScheduled_ = false;
+    detail::NextTurn layout_;        // after the contents change
+    detail::NextTurn lastRowScroll_; // once the rows added reach the view
     std::vector<std::int32_t> sortDirections_;
     std::int32_t defaultRowHeight_ = -1;
     bool columnsResizable_ = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/next_turn.h"
 #include "framework/widest_texts.h"
 
 #include <QAbstractTableModel>
@@ -12,19 +13,31 @@ namespace framework::detail {
 // The rows of a Listbox as text cells, shown by a table view. Rows and cells written by the
 // program reach the view in one batch at the next turn of the event loop (or when the work in
 // progress lets Qt paint), so filling 100,000 rows costs no more than storing them.
+//
+// Every change is whole or none: what it needs is allocated before the first cell or heading
+// changes, so that running out of memory on the way (std::bad_alloc) leaves the rows and the
+// headings as they were. Only the record of the widest texts may then be lost; it is found again
+// from the rows.
 class ListboxModel : public QAbstractTableModel {
     Q_OBJECT
 
   public:
+    ListboxModel();
+
     std::int32_t RowCount() const { return static_cast<std::int32_t>(rows_.size()); }
     std::int32_t Columns() const { return columns_; }
     void SetColumns(std::int32_t columns);
 
     void AddRow(std::string firstCell);
     void AddRows(std::vector<std::vector<std::string>> rows);
-    void RemoveAllRows();
+    void RemoveAllRows() noexcept;
+    // Rows, headings and column count at once: one heading per column; the headings past them
+    // stay for a later column count.
+    void ReplaceAll(std::vector<std::string> headings, std::vector<std::vector<std::string>> rows);
     const std::string& Cell(std::int32_t row, std::int32_t column) const;
     void SetCell(std::int32_t row, std::int32_t column, std::string text);
+    // rows[r] holds the new cells of row r from firstColumn on.
+    void SetCells(std::int32_t firstColumn, std::vector<std::vector<std::string>> rows);
     const std::string& Heading(std::int32_t column) const;
     void SetHeading(std::int32_t column, std::string text);
 
@@ -49,9 +62,11 @@ class ListboxModel : public QAbstractTableModel {
     void ContentsChanged();
 
   private:
-    void schedulePublish();
+    void reserveRows(std::size_t more);
+    template <typename Change> void changeWidest(const Change& change);
+    void cellsChanged(std::int32_t first, std::int32_t last) noexcept;
     void gather(std::int32_t column) const;
-    void forgetShape(std::int32_t row, const std::string& old);
+    void forgetShape(std::int32_t row, const std::string& old) noexcept;
     void readShapes() const;
 
     std::vector<std::vector<std::string>> rows_;
@@ -59,7 +74,7 @@ class ListboxModel : public QAbstractTableModel {
     std::int32_t columns_ = 1;
     std::int32_t published_ = 0; // rows the view knows of
     std::int32_t changedFirst_ = -1, changedLast_ = -1;
-    bool publishScheduled_ = false;
+    NextTurn publish_;
     mutable WidestTexts widest_;
     mutable std::int32_t shapesRead_ = 0; // rows whose numbers' shapes widest_ holds
 };

@@ -86,8 +86,7 @@ class ShortcutWatch : public QObject {
         constexpr Qt::KeyboardModifiers kShortcutModifiers =
             Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier;
         if (event->type() == QEvent::ShortcutOverride &&
-            static_cast<QKeyEvent*>(event)->modifiers() & kShortcutModifiers &&
-            !menusUpdated())
+            static_cast<QKeyEvent*>(event)->modifiers() & kShortcutModifiers && !menusUpdated())
             return true; // the shortcut would act on menus that may be out of date
         return QObject::eventFilter(watched, event);
     }

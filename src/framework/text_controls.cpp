@@ -49,9 +49,13 @@ std::string StaticText::Text() const {
     return label().text().toStdString();
 }
 
+// The text and the font that fits it are made before the label changes: a label that cannot
+// take its new text keeps the old one.
 void StaticText::SetText(const std::string& text) {
-    label().setText(QString::fromStdString(text));
-    UpdateFont();
+    const QString shown = QString::fromStdString(text);
+    const QFont font = FontFor(Caption{shown, label().size(), Multiline()});
+    label().setText(shown);
+    ApplyFont(font);
 }
 
 void StaticText::SetTextAlign(std::int32_t align) {

@@ -16,13 +16,30 @@ void WidestTexts::SetAdvances(const ByteAdvances& advances) {
     MarkAllStale();
 }
 
-void WidestTexts::Reset(std::int32_t columns) {
-    columns_.assign(index(columns), Column{});
+WidestTexts WidestTexts::Emptied(std::int32_t columns) const {
+    WidestTexts emptied;
+    emptied.advances_ = advances_;
+    emptied.widestAdvance_ = widestAdvance_;
+    emptied.columns_.resize(index(columns));
+    return emptied;
 }
 
-void WidestTexts::MarkAllStale() {
+void WidestTexts::Clear() noexcept {
+    for (Column& entry : columns_) {
+        entry.widest.clear();
+        entry.shapes = {};
+        entry.stale = false;
+    }
+}
+
+void WidestTexts::MarkAllStale() noexcept {
     for (Column& entry : columns_)
         entry.stale = true;
+}
+
+void WidestTexts::Invalidate() noexcept {
+    MarkAllStale();
+    ForgetShapes();
 }
 
 std::uint32_t WidestTexts::estimate(const std::string& text) const {
@@ -104,7 +121,7 @@ void WidestTexts::addShapes(const std::vector<ShapeSet>& shapes) {
         column(static_cast<std::int32_t>(c)).shapes |= shapes[c];
 }
 
-void WidestTexts::ForgetShapes() {
+void WidestTexts::ForgetShapes() noexcept {
     for (Column& entry : columns_)
         entry.shapes = {};
 }

@@ -27,9 +27,13 @@ class WidestTexts {
 
     // Every column becomes stale, as the ranking changes with the font.
     void SetAdvances(const ByteAdvances& advances);
-    // The columns, each holding no text and no shape.
-    void Reset(std::int32_t columns);
-    void MarkAllStale();
+    // Texts of the same font in that many columns, each holding no text and no shape.
+    WidestTexts Emptied(std::int32_t columns) const;
+    // Every column holds no text and no shape.
+    void Clear() noexcept;
+    void MarkAllStale() noexcept;
+    // What is kept is no longer known: every column is stale and holds no shape.
+    void Invalidate() noexcept;
 
     void Add(std::int32_t column, const std::string& text);
     void Replace(std::int32_t column, const std::string& old, const std::string& now);
@@ -48,7 +52,7 @@ class WidestTexts {
     // The shapes of the numbers of rows first to end - 1, in every column.
     void AddShapes(const std::vector<std::vector<std::string>>& rows, std::size_t first,
                    std::size_t end);
-    void ForgetShapes();
+    void ForgetShapes() noexcept;
     // The three-digit forms of the column's numbers that draw widest, a sample of each shape,
     // the widest first; none for a column that holds no number.
     std::vector<std::string> ThreeDigitSamples(std::int32_t column) const;

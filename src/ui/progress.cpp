@@ -84,12 +84,19 @@ void Progress::SetPhaseRunning(bool running, analysis::StopRequest* stop) {
     stop_ = running ? stop : nullptr;
 }
 
+// A phase that cannot show its status (out of memory) closes its window before it ends.
 ProgressPhase::ProgressPhase(analysis::StopRequest* stop, const char* status)
     : window_(framework::NewWindow<Progress>()) {
-    window_.SetPhaseRunning(true, stop);
-    window_.ControlByName<framework::ProgressBar>("ProgressBar1").SetValue(0);
-    if (status)
-        window_.ControlByName<framework::StaticText>("StaticText1").SetText(status);
+    try {
+        window_.SetPhaseRunning(true, stop);
+        window_.ControlByName<framework::ProgressBar>("ProgressBar1").SetValue(0);
+        if (status)
+            window_.ControlByName<framework::StaticText>("StaticText1").SetText(status);
+    } catch (...) {
+        window_.SetPhaseRunning(false);
+        window_.Close();
+        throw;
+    }
 }
 
 ProgressPhase::~ProgressPhase() {

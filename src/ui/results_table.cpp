@@ -68,11 +68,7 @@ Rows CellTexts(const analysis::KTable& table) {
 }
 
 void ReplaceTable(framework::Listbox& table, const std::vector<std::string>& headings, Rows rows) {
-    table.DeleteAllRows();
-    table.SetColumnCount(static_cast<std::int32_t>(headings.size()));
-    for (std::size_t c = 0; c < headings.size(); ++c)
-        table.SetHeading(static_cast<std::int32_t>(c), headings[c]);
-    table.AddRows(std::move(rows));
+    table.ReplaceAll(headings, std::move(rows));
 }
 
 } // namespace ui

@@ -22,7 +22,7 @@ std::vector<std::vector<std::string>> CellTexts(const runtime::Array2<double>& c
 std::vector<std::vector<std::string>> CellTexts(const analysis::KTable& table);
 
 // Replaces everything the results table holds: its rows, its column count (one column per
-// heading) and its headings.
+// heading) and its headings; all or nothing.
 void ReplaceTable(framework::Listbox& table, const std::vector<std::string>& headings,
                   std::vector<std::vector<std::string>> rows);
 

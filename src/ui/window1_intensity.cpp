@@ -13,7 +13,8 @@ void Window1::Intensity_button_Action() {
 // Asks for an intensity file and reads one weight per unit of the record length. A cancel logs
 // "No 'Intensity' file opened" and changes nothing else; a refused file logs its path, shows why
 // and keeps the intensity in force. A file that ends before the record does is still used, its
-// missing units weighing nothing, after the user has been told.
+// missing units weighing nothing, after the user has been told. The intensity is read apart from
+// the state, which takes it last, when nothing can fail any more.
 void Window1::ReadIntensity() {
     framework::OpenDialog dialog;
     dialog.SetTitle("Select a tab delimited text file");
@@ -23,7 +24,7 @@ void Window1::ReadIntensity() {
         return;
     }
     AppendToLog(*this, file->AbsolutePath());
-    const analysis::ReadIntensityResult result = analysis::ReadIntensity(*this, *file);
+    analysis::ReadIntensityResult result = analysis::PrepareIntensity(*this, *file);
     if (!result.Loaded()) {
         framework::MsgBox(*result.refusal);
         return;
@@ -31,6 +32,7 @@ void Window1::ReadIntensity() {
     if (!result.coversRecord)
         framework::MsgBox(analysis::kIntensityTooShort);
     SetLabelText(*this, "Intensity_text", file->Name());
+    analysis::AdoptIntensity(*this, result);
 }
 
 } // namespace ui

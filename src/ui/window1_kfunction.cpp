@@ -29,8 +29,8 @@ void writeKTable(const Window1& window, const analysis::KTable& rows) {
 // A refused run shows why and changes nothing: neither the table, nor the grid, nor the buttons.
 // Any other run replaces the table with the selected model's rows (none for the univariate
 // model) and lets the simulations start. The grid (hvector) and the estimate (do_kr,
-// do_foreback) are made apart from the state, and the rows formatted, before the state or the
-// table changes: a run that fails on the way leaves both as they were.
+// do_foreback) are made apart from the state, and the rows formatted, before the table changes,
+// whole or not at all, and then the state: a run that fails on the way leaves both as they were.
 void Window1::K12_Action() {
     runAlone("compute the K function", [this] {
         const std::int32_t model = SelectedModel(*this);
@@ -41,17 +41,17 @@ void Window1::K12_Action() {
         }
         analysis::KGrid grid = analysis::MakeGrid(*this, readKOptions(*this));
         const analysis::KTable rows = analysis::EstimateK(*this, grid, model);
-        auto texts = CellTexts(rows);
-        analysis::SwapGrid(*this, grid);
         auto& table = ResultsTable(*this);
-        kTableModel_.reset();
         if (analysis::IsBivariate(model)) {
-            ReplaceTable(table, KTableHeadings(), std::move(texts));
-            kTableModel_ = model;
+            ReplaceTable(table, KTableHeadings(), CellTexts(rows));
         } else {
-            table.DeleteAllRows();
             table.SetColumnCount(5);
+            table.DeleteAllRows();
         }
+        analysis::SwapGrid(*this, grid);
+        kTableModel_.reset();
+        if (analysis::IsBivariate(model))
+            kTableModel_ = model;
         SetEnabled(*this, "EnvK12", true);
     });
 }

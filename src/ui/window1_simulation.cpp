@@ -82,23 +82,16 @@ analysis::Simulations sortedSimulations(const analysis::AnalysisState& state,
 }
 
 // The envelope cells of every row, columns 3 and 4.
-std::vector<std::pair<std::string, std::string>>
+std::vector<std::vector<std::string>>
 envelopeTexts(const std::vector<analysis::EnvelopeRow>& rows) {
-    std::vector<std::pair<std::string, std::string>> texts;
-    texts.reserve(rows.size());
-    for (const analysis::EnvelopeRow& row : rows)
-        texts.emplace_back(runtime::Str(row.lower), runtime::Str(row.upper));
-    return texts;
-}
-
-void writeEnvelope(Window1& window, std::vector<std::pair<std::string, std::string>> texts) {
-    auto& table = ResultsTable(window);
-    for (std::size_t t = 0; t < texts.size(); ++t) {
-        const auto row = static_cast<std::int32_t>(t);
-        table.SetCell(row, 3, std::move(texts[t].first));
-        table.SetCell(row, 4, std::move(texts[t].second));
+    std::vector<std::vector<std::string>> texts(rows.size());
+    for (std::size_t t = 0; t < rows.size(); ++t) {
+        texts[t].reserve(2);
+        texts[t].push_back(runtime::Str(rows[t].lower));
+        texts[t].push_back(runtime::Str(rows[t].upper));
         runtime::RuntimeBackgroundTask();
     }
+    return texts;
 }
 
 } // namespace
@@ -120,8 +113,9 @@ void Window1::sortsims(std::int32_t count) {
 // Every refusal comes before anything changes: no progress window then, and "K function" as it
 // was. The run draws one seed from the program's generator; each simulation then draws from its
 // own stream of that seed. The simulations are run, sorted (sortsims) and their envelope
-// formatted apart from the state, which takes them only when nothing can fail any more. A run
-// the user stops ends there quietly, with everything as it was.
+// formatted apart from the state and the table. The table takes every envelope cell at once, or
+// none, and then the state the simulations. A run the user stops ends there quietly, with
+// everything as it was.
 void Window1::do_sim() {
     const analysis::SimulationRequest request = simulationRequest(*this, kTableModel_);
     if (const auto refusal = analysis::SimulationRefusal(*this, request)) {
@@ -141,8 +135,8 @@ void Window1::do_sim() {
     }
     auto texts = envelopeTexts(analysis::EnvelopeValues(
         simulations.simk, *this, analysis::EnvelopeRanksFor(ci, run.nsim), run.model));
+    ResultsTable(*this).SetCells(3, std::move(texts));
     analysis::AdoptSimulations(*this, simulations);
-    writeEnvelope(*this, std::move(texts));
 }
 
 void Window1::do_foreback_sim() {

@@ -1,12 +1,16 @@
 #include "failing_allocation.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <execinfo.h>
+#include <link.h>
 #include <new>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace failing_allocation {
 
@@ -17,38 +21,67 @@ std::atomic<std::int64_t> counted{0};
 std::atomic<bool> failed{false};
 thread_local bool deciding = false;
 
-// The start of the shared object that holds the code at address; nullptr when none.
-const void* objectOf(const void* address) {
+// The code of one loaded object: its executable segments.
+struct Code {
+    std::vector<std::pair<std::uintptr_t, std::uintptr_t>> segments;
+
+    bool Holds(const void* address) const {
+        const auto at = reinterpret_cast<std::uintptr_t>(address);
+        return std::any_of(segments.begin(), segments.end(), [at](const auto& segment) {
+            return segment.first <= at && at < segment.second;
+        });
+    }
+};
+
+// The executable segments of the object that holds the code at address, found once: asking the
+// dynamic linker at every allocation would take most of the test's time.
+Code codeOf(const void* address) {
     Dl_info info;
-    return dladdr(address, &info) ? info.dli_fbase : nullptr;
+    Code code;
+    if (!dladdr(address, &info))
+        return code;
+    std::pair<const void*, Code*> wanted{info.dli_fbase, &code};
+    dl_iterate_phdr(
+        [](dl_phdr_info* object, std::size_t, void* data) {
+            auto& [base, found] = *static_cast<std::pair<const void*, Code*>*>(data);
+            for (int k = 0; k < object->dlpi_phnum; ++k) {
+                const ElfW(Phdr)& header = object->dlpi_phdr[k];
+                const std::uintptr_t start = object->dlpi_addr + header.p_vaddr;
+                if (header.p_type == PT_LOAD && (header.p_flags & PF_X) &&
+                    reinterpret_cast<const void*>(object->dlpi_addr + header.p_vaddr -
+                                                  header.p_offset) == base)
+                    found->segments.emplace_back(start, start + header.p_memsz);
+            }
+            return 0;
+        },
+        &wanted);
+    return code;
 }
 
-const void* programObject() {
-    static const void* const object = objectOf(reinterpret_cast<const void*>(&objectOf));
-    return object;
+const Code& program() {
+    static const Code code = codeOf(reinterpret_cast<const void*>(&codeOf));
+    return code;
 }
 
 // The standard library's allocating code (std::string's, for one) is compiled into its shared
 // object: the allocation belongs to whoever called it.
-const void* standardLibraryObject() {
-    static const void* const object =
-        objectOf(reinterpret_cast<const void*>(&std::get_new_handler));
-    return object;
+const Code& standardLibrary() {
+    static const Code code = codeOf(reinterpret_cast<const void*>(&std::get_new_handler));
+    return code;
 }
 
 // Whether the allocation whose caller returns to `caller` is made by the program's code.
 bool madeByProgram(void* caller) {
-    const void* object = objectOf(caller);
-    if (object != standardLibraryObject())
-        return object == programObject();
+    if (!standardLibrary().Holds(caller))
+        return program().Holds(caller);
     void* frames[32];
     const int count = backtrace(frames, 32);
     int at = 0;
     while (at < count && frames[at] != caller)
         ++at;
-    while (at < count && objectOf(frames[at]) == standardLibraryObject())
+    while (at < count && standardLibrary().Holds(frames[at]))
         ++at;
-    return at < count && objectOf(frames[at]) == programObject();
+    return at < count && program().Holds(frames[at]);
 }
 
 // With TOLVEX_TRACE_FAILED_ALLOCATION set, where each failed allocation was made goes to standard
@@ -96,7 +129,7 @@ void* allocate(std::size_t size, std::size_t alignment, void* caller, bool throw
 [[maybe_unused]] const bool ready = [] {
     void* frames[4];
     backtrace(frames, 4);
-    return programObject() && standardLibraryObject();
+    return !program().segments.empty() && !standardLibrary().segments.empty();
 }();
 
 } // namespace

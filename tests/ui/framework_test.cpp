@@ -610,6 +610,35 @@ TEST_F(FrameworkWindow, ListRowsCanBeAddedInOneStep) {
     EXPECT_EQ(model.data(model.index(1, 1)).toString(), "1");
 }
 
+// A whole table is replaced in one step, and the cells of several rows are written in one step;
+// what either would write outside the list is refused before anything changes.
+TEST_F(FrameworkWindow, AListIsReplacedAndItsCellsWrittenInOneStep) {
+    auto& list = Add<framework::Listbox>("List", QRect(10, 10, 200, 100));
+    list.SetColumnCount(3);
+    for (const std::int32_t column : {0, 1, 2})
+        list.SetHeading(column, std::string(1, "tab"[column]));
+    list.AddRows({{"old", "1", "2"}});
+    list.ReplaceAll({"x", "y"}, {{"1", "2"}, {"3"}});
+    EXPECT_EQ(list.ColumnCount(), 2);
+    EXPECT_EQ(HeadingTexts(list), (std::vector<std::string>{"x", "y"}));
+    EXPECT_EQ(RowTexts(list), (std::vector<std::vector<std::string>>{{"1", "2"}, {"3", ""}}));
+    list.SetColumnCount(3);
+    EXPECT_EQ(list.Heading(2), "b") << "a heading past the columns stays for a later count";
+    list.SetCells(1, {{"a", "b"}, {"c"}});
+    EXPECT_EQ(RowTexts(list),
+              (std::vector<std::vector<std::string>>{{"1", "a", "b"}, {"3", "c", ""}}));
+    const auto before = RowTexts(list);
+    EXPECT_THROW(list.SetCells(2, {{"d"}, {"e", "f"}}), runtime::OutOfBoundsException);
+    EXPECT_THROW(list.SetCells(0, {{"d"}, {"e"}, {"g"}}), runtime::OutOfBoundsException);
+    EXPECT_THROW(list.ReplaceAll({"x"}, {{"1", "2"}}), runtime::OutOfBoundsException);
+    EXPECT_THROW(list.ReplaceAll({}, {}), runtime::OutOfBoundsException);
+    EXPECT_EQ(RowTexts(list), before);
+    HandlePendingEvents();
+    const QAbstractItemModel& model = *list.View().model();
+    EXPECT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(model.data(model.index(1, 1)).toString(), "c");
+}
+
 // Asked for before the rows reach the view, the last row shows once they do.
 TEST_F(FrameworkWindow, AListScrollsToItsLastRowOnceItReachesTheView) {
     auto& list = Add<framework::Listbox>("List", QRect(10, 10, 200, 100));
