@@ -166,7 +166,8 @@ std::vector<NumberShape> ShapeSet::Shapes() const {
 }
 
 // Each thread reads rows of its own into shapes of its own; a failure in one is raised once all
-// have ended.
+// have ended. A reader that cannot start (no thread left, no memory for its state) leaves its
+// rows to this thread.
 std::vector<ShapeSet> ColumnShapes(const std::vector<std::vector<std::string>>& rows,
                                    std::size_t first, std::size_t end, std::size_t columns,
                                    const std::function<void()>& meanwhile) {
@@ -181,19 +182,27 @@ std::vector<ShapeSet> ColumnShapes(const std::vector<std::vector<std::string>>& 
         meanwhile();
         return std::move(shapes[0]);
     }
+    const auto share = [&](std::size_t t) {
+        addShapes(rows, first + count * t / threads, first + count * (t + 1) / threads, shapes[t]);
+    };
     std::vector<std::exception_ptr> failures(threads);
     {
         std::vector<std::jthread> readers;
-        for (std::size_t t = 0; t < threads; ++t)
-            readers.emplace_back([&, t] {
-                try {
-                    addShapes(rows, first + count * t / threads, first + count * (t + 1) / threads,
-                              shapes[t]);
-                } catch (...) {
-                    failures[t] = std::current_exception();
-                }
-            });
+        try {
+            readers.reserve(threads);
+            while (readers.size() < threads)
+                readers.emplace_back([&, t = readers.size()] {
+                    try {
+                        share(t);
+                    } catch (...) {
+                        failures[t] = std::current_exception();
+                    }
+                });
+        } catch (...) {
+        }
         meanwhile();
+        for (std::size_t t = readers.size(); t < threads; ++t)
+            share(t);
     }
     for (const std::exception_ptr& failure : failures)
         if (failure)
