@@ -1,6 +1,7 @@
 #include "analysis/limits.h"
 
 #include "analysis/distance_grid.h"
+#include "analysis/k_function.h"
 #include "analysis/k_kernels.h"
 #include "analysis/parallel.h"
 #include "runtime/math.h"
@@ -15,10 +16,11 @@ namespace {
 
 constexpr double kMegabyte = double(1 << 20);
 
-// A list row of text cells: the row's array of texts, and per cell the text with its characters
-// on the heap (the numbers a table shows have up to 22 characters).
-constexpr double kRowBytes = 48;
-constexpr double kCellBytes = 32 + 48;
+// A row of text cells: its vector in the table and the heap's header of its cells; per cell the
+// text, and its characters on the heap (a number's text has at most 22 characters, which the
+// heap keeps in 32 bytes; a shorter one lives in the text itself).
+constexpr double kRowBytes = 24 + 16;
+constexpr double kCellBytes = 32 + 32;
 
 // The reading of a data file, at its fullest. Text that is not UTF-8 is read as Latin-1, whose
 // characters above 127 take two bytes as UTF-8: the file's text may double. A line grows as it is
@@ -125,7 +127,7 @@ KRunPlan PlanKRun(const AnalysisState& state, std::int32_t classes, std::int32_t
     const double grid = ArrayBytes<double>(2.0 * (classes + 1.0)) +
                         ArrayBytes<double>((state.Gn + 1.0) * (classes + 1.0));
     // The rows: t, Khat and Lhat as numbers, then as text, with the envelope's empty cells.
-    const double table = ArrayBytes<double>(4.0 * classes) + TextTableBytes(classes, 3) +
+    const double table = ArrayBytes<KRow>(classes) + TextTableBytes(classes, 3) +
                          ArrayBytes<std::string>(2.0 * classes);
     KRunPlan plan;
     plan.bytes = grid + table;

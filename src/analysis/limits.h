@@ -53,7 +53,8 @@ std::optional<std::string> MemoryRefusal(double bytes, const std::string& task,
 std::optional<std::string> WorkRefusal(double steps, const std::string& task,
                                        const std::string& remedy);
 
-// The memory that rows of text cells take in a list: each cell a text of up to 22 characters.
+// The memory that rows of text cells take in a list: each cell a number's text (at most 22
+// characters).
 double TextTableBytes(double rows, double cellsPerRow);
 
 // The bytes of an array of count elements of T.

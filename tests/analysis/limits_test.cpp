@@ -58,7 +58,7 @@ TEST(Limits, AKRunPlansItsTableWithinTheBudget) {
 
     const AnalysisState wide = stateOf(1999, 1, 2000000, 100000);
     EXPECT_EQ(analysis::KRunRefusal(wide, "1", false, kBidirectional),
-              "The K function at step size 1 would need 15641 MB of memory (at most 2048 MB); "
+              "The K function at step size 1 would need 15580 MB of memory (at most 2048 MB); "
               "choose a larger step size or load fewer records.");
     EXPECT_EQ(analysis::KRunRefusal(wide, "1000", false, kBidirectional), std::nullopt);
 

@@ -146,7 +146,7 @@ TEST(SimulationRefusal, EachConditionWithItsSentenceInTheOrderAUserMeetsThem) {
         {"intensity not in use", shortIntensity,
          change([](auto& r) { r.randomization.random = true; }), nullptr},
         {"beyond the memory budget", wide, change([](auto& r) { r.nsimText = "1000"; }),
-         "1000 simulations would need 2435 MB of memory (at most 2048 MB); choose fewer "
+         "1000 simulations would need 2432 MB of memory (at most 2048 MB); choose fewer "
          "simulations or a larger step size."},
         {"shuffle of a long record", longPeriod,
          change([](auto& r) { r.randomization.shuffle = true; }),

@@ -253,7 +253,7 @@ TEST(HostileInputs, EndInOneSentenceOrSucceedWithinTheirMemory) {
          [](const fs::path& d) { write(d / "records.txt", oneEventRecords(1999, 2000000)); },
          "choose {dir}/records.txt\nmenu FileOpen\ntype stepsize 100000\nclick K12\n",
          "type stepsize 1\nclick K12",
-         "The K function at step size 1 would need 15641 MB of memory (at most 2048 MB); choose "
+         "The K function at step size 1 would need 15580 MB of memory (at most 2048 MB); choose "
          "a larger step size or load fewer records.",
          true,
          {"1000000\t2003995.99198999\t1997.99599499453\t\t"},
