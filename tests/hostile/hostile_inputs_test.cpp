@@ -127,6 +127,18 @@ std::string oneEventRecords(int count, long end) {
     return std::to_string(count) + "\t0\t" + std::to_string(end) + "\n" + names + events;
 }
 
+// A data file of `records` records whose names are each `length` bytes of one byte value, and one
+// event per record, written a line at a time.
+void writeNamedRecords(const fs::path& file, int records, std::size_t length, char byte) {
+    std::ofstream out(file, std::ios::binary);
+    out << records << "\t0\t10\n";
+    const std::string name(length, byte);
+    for (int i = 0; i < records; ++i)
+        out << name << (i + 1 < records ? '\t' : '\n');
+    for (int i = 0; i < records; ++i)
+        out << '1' << (i + 1 < records ? '\t' : '\n');
+}
+
 // The state a refusal must keep: the results table, the file's name, the intensity's and the
 // buttons.
 const std::string kDump = "show OutBox\nstate filename_text\nstate Intensity_text\nstate K12\n"
@@ -249,6 +261,23 @@ TEST(HostileInputs, EndInOneSentenceOrSucceedWithinTheirMemory) {
          false,
          {"t\tKhat\tLhat\tLower Env\tUpper Env"},
          200},
+        {"a record name of 30 million characters",
+         [](const fs::path& d) { writeNamedRecords(d / "name.txt", 1, 30'000'000, 'a'); },
+         kFireTable,
+         "choose {dir}/name.txt\nmenu FileOpen",
+         "Line 2, column 1: the record name has 30000000 characters (at most 4096).",
+         true,
+         {},
+         250},
+        // Latin-1 names take twice their bytes as UTF-8; the load holds them and their log rows.
+        {"a 250 MB file of 100,000 Latin-1 names",
+         [](const fs::path& d) { writeNamedRecords(d / "names.txt", 100'000, 2'490, '\xE9'); },
+         "",
+         "choose {dir}/names.txt\nmenu FileOpen",
+         "",
+         false,
+         {"filename_text enabled=1 text=names.txt"},
+         250 + 2048},
         {"a K table over the memory budget",
          [](const fs::path& d) { write(d / "records.txt", oneEventRecords(1999, 2000000)); },
          "choose {dir}/records.txt\nmenu FileOpen\ntype stepsize 100000\nclick K12\n",
