@@ -124,8 +124,8 @@ void BM_RepaintTheVisibleRowsOfAMillionKRows(benchmark::State& state) {
 }
 BENCHMARK(BM_RepaintTheVisibleRowsOfAMillionKRows)->Unit(benchmark::kMicrosecond);
 
-// A smoother table of many records replaced as the window replaces it (ui::ReplaceTable): its
-// columns, a heading each, then its rows; the columns are fitted once, however many headings.
+// A smoother table of many records replaced as the window replaces it, headings and rows in one
+// step (Listbox::ReplaceAll); the columns are fitted once, however many headings.
 void BM_ReplaceATableOfThreeThousandColumns(benchmark::State& state) {
     constexpr int kWide = 3001, kWideRows = 1000;
     auto& table = bench_support::OffscreenMainWindow().ControlByName<framework::Listbox>("OutBox");
@@ -134,12 +134,11 @@ void BM_ReplaceATableOfThreeThousandColumns(benchmark::State& state) {
         std::vector<std::vector<std::string>> rows(kWideRows);
         for (int row = 0; row < kWideRows; ++row)
             rows[row].assign(kWide, runtime::Str(row * 0.0123456789));
-        state.ResumeTiming();
-        table.DeleteAllRows();
-        table.SetColumnCount(kWide);
+        std::vector<std::string> headings(kWide);
         for (int column = 0; column < kWide; ++column)
-            table.SetHeading(column, "Site " + std::to_string(column));
-        table.AddRows(std::move(rows));
+            headings[column] = "Site " + std::to_string(column);
+        state.ResumeTiming();
+        table.ReplaceAll(std::move(headings), std::move(rows));
         QCoreApplication::processEvents(); // the view learns of the rows and fits the columns
     }
     state.SetItemsProcessed(state.iterations() * kWide * kWideRows);

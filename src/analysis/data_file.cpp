@@ -28,6 +28,7 @@ struct ParsedFile {
     Header header;
     std::vector<std::string> names;
     std::vector<std::vector<double>> events; // per record, in line order, origin subtracted
+    std::size_t mostEvents = 0;              // of the longest record
 };
 
 // The first `count` tab-separated fields of line; fields past its last tab are empty. Splitting
@@ -126,7 +127,6 @@ ParsedFile parseFile(runtime::TextInputStream& stream) {
     const double origin = std::min(file.header.startyear, file.header.endyear);
     file.names = parseNames(stream.ReadLine(), records);
     file.events.resize(static_cast<std::size_t>(records));
-    std::size_t mostEvents = 0;
     for (std::int64_t line = 3; !stream.Eof(); ++line) {
         const std::string text = stream.ReadLine();
         const auto cells = leadingFields(text, records);
@@ -135,9 +135,9 @@ ParsedFile parseFile(runtime::TextInputStream& stream) {
                 continue;
             auto& events = file.events[i];
             events.push_back(parseEvent(cells[i], line, i + 1, origin));
-            mostEvents = std::max(mostEvents, events.size());
+            file.mostEvents = std::max(file.mostEvents, events.size());
         }
-        checkSize(records, mostEvents, line);
+        checkSize(records, file.mostEvents, line);
         runtime::RuntimeBackgroundTask();
     }
     return file;
@@ -148,19 +148,12 @@ std::int32_t recordLength(const Header& header, bool integerData) {
     return runtime::ToInt32(integerData ? length + 1.0 : length);
 }
 
-// The event index bound of X and Xsim, sized by the longest record the file holds.
-std::int32_t eventUpperBound(const ParsedFile& file) {
-    std::size_t mostEvents = 0;
-    for (const auto& events : file.events)
-        mostEvents = std::max(mostEvents, events.size());
-    return EventUpperBound(static_cast<std::int32_t>(mostEvents));
-}
-
 // The names are moved out of the parsed file and each record's events are released once they are
 // in X, so that the file's contents are never held twice.
 LoadedRecords makeRecords(const AnalysisState& state, ParsedFile& file, bool integerData) {
     const Header& header = file.header;
-    const std::int32_t eventBound = eventUpperBound(file);
+    // X and Xsim are sized by the longest record the file holds.
+    const std::int32_t eventBound = EventUpperBound(static_cast<std::int32_t>(file.mostEvents));
     LoadedRecords records{header.Gn,
                           header.startyear,
                           header.endyear,
@@ -240,18 +233,24 @@ void AdoptData(AnalysisState& state, LoadedRecords& records) noexcept {
     std::swap(state.Name, records.Name);
 }
 
-ReadDataResult ReadData(AnalysisState& state, runtime::TextInputStream& stream, bool integerData) {
-    ReadDataResult result = PrepareData(state, stream, integerData);
+namespace {
+
+template <typename Source>
+ReadDataResult prepareAndAdopt(AnalysisState& state, Source& source, bool integerData) {
+    ReadDataResult result = PrepareData(state, source, integerData);
     if (result.Loaded())
         AdoptData(state, result.records);
     return result;
 }
 
+} // namespace
+
+ReadDataResult ReadData(AnalysisState& state, runtime::TextInputStream& stream, bool integerData) {
+    return prepareAndAdopt(state, stream, integerData);
+}
+
 ReadDataResult ReadData(AnalysisState& state, const runtime::FolderItem& file, bool integerData) {
-    ReadDataResult result = PrepareData(state, file, integerData);
-    if (result.Loaded())
-        AdoptData(state, result.records);
-    return result;
+    return prepareAndAdopt(state, file, integerData);
 }
 
 } // namespace analysis

@@ -94,18 +94,24 @@ void AdoptIntensity(AnalysisState& state, ReadIntensityResult& read) noexcept {
     state.I_n = state.alen + 1;
 }
 
-ReadIntensityResult ReadIntensity(AnalysisState& state, runtime::TextInputStream& stream) {
-    ReadIntensityResult read = PrepareIntensity(state, stream);
+namespace {
+
+template <typename Source>
+ReadIntensityResult prepareAndAdopt(AnalysisState& state, Source& source) {
+    ReadIntensityResult read = PrepareIntensity(state, source);
     if (read.Loaded())
         AdoptIntensity(state, read);
     return read;
 }
 
+} // namespace
+
+ReadIntensityResult ReadIntensity(AnalysisState& state, runtime::TextInputStream& stream) {
+    return prepareAndAdopt(state, stream);
+}
+
 ReadIntensityResult ReadIntensity(AnalysisState& state, const runtime::FolderItem& file) {
-    ReadIntensityResult read = PrepareIntensity(state, file);
-    if (read.Loaded())
-        AdoptIntensity(state, read);
-    return read;
+    return prepareAndAdopt(state, file);
 }
 
 } // namespace analysis

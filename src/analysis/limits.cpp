@@ -116,6 +116,10 @@ std::optional<std::string> WorkRefusal(double steps, const std::string& task,
            CountText(kMostWorkSteps) + ", about a minute); " + remedy + ".";
 }
 
+double ClipboardBytes(double textBytes) {
+    return 3 * textBytes;
+}
+
 double TextTableBytes(double rows, double cellsPerRow) {
     return rows * (kRowBytes + cellsPerRow * kCellBytes);
 }

@@ -57,6 +57,10 @@ std::optional<std::string> WorkRefusal(double steps, const std::string& task,
 // characters).
 double TextTableBytes(double rows, double cellsPerRow);
 
+// What putting a text of textBytes UTF-8 bytes on the clipboard holds at once: the text, and the
+// clipboard's copy of it in UTF-16, at most two bytes for each byte.
+double ClipboardBytes(double textBytes);
+
 // The bytes of an array of count elements of T.
 template <typename T> double ArrayBytes(double count) {
     return count * double(sizeof(T));

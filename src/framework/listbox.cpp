@@ -305,8 +305,12 @@ void Listbox::ScrollToLastRow() {
 
 std::int32_t Listbox::ColumnWidthNeeded(std::int32_t column) const {
     checkColumn(column);
+    return widthNeeded(column, model_->WidestCellTexts(column));
+}
+
+int Listbox::widthNeeded(std::int32_t column, const std::vector<std::string>& widestTexts) const {
     return std::max({headingWidthNeeded(column), View().horizontalHeader()->minimumSectionSize(),
-                     widestCellWidth(model_->WidestCellTexts(column))});
+                     widestCellWidth(widestTexts)});
 }
 
 // Columns of one kind hold texts alike: a table of thousands of them measures each text once.
@@ -392,8 +396,9 @@ std::vector<detail::ColumnDemand> Listbox::columnDemands() const {
         measured_.resize(static_cast<std::size_t>(ColumnCount()));
         for (std::size_t column = 0; column < measured_.size(); ++column) {
             const auto index = static_cast<std::int32_t>(column);
-            measured_[column].needed = ColumnWidthNeeded(index);
-            measured_[column].holdsText = !model_->WidestCellTexts(index).empty();
+            const std::vector<std::string> widest = model_->WidestCellTexts(index);
+            measured_[column].needed = widthNeeded(index, widest);
+            measured_[column].holdsText = !widest.empty();
             measured_[column].numbersReadable =
                 widestCellWidth(model_->WidestThreeDigitForms(index));
         }

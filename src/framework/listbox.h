@@ -102,6 +102,7 @@ class Listbox : public RectControl {
     void fitColumns();
     void chooseWidth(int column, int width);
     std::vector<detail::ColumnDemand> columnDemands() const;
+    int widthNeeded(std::int32_t column, const std::vector<std::string>& widestTexts) const;
     int headingWidthNeeded(int column) const;
     int widestCellWidth(const std::vector<std::string>& texts) const;
     int visibleWidth() const;

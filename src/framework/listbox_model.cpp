@@ -74,7 +74,7 @@ void ListboxModel::AddRows(std::vector<std::vector<std::string>> rows) {
     publish_.Ask();
 }
 
-void ListboxModel::RemoveAllRows() noexcept {
+void ListboxModel::RemoveAllRows() {
     beginResetModel();
     rows_.clear();
     published_ = 0;

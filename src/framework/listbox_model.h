@@ -30,7 +30,7 @@ class ListboxModel : public QAbstractTableModel {
 
     void AddRow(std::string firstCell);
     void AddRows(std::vector<std::vector<std::string>> rows);
-    void RemoveAllRows() noexcept;
+    void RemoveAllRows();
     // Rows, headings and column count at once: one heading per column; the headings past them
     // stay for a later column count.
     void ReplaceAll(std::vector<std::string> headings, std::vector<std::vector<std::string>> rows);

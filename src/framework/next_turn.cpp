@@ -29,11 +29,18 @@ class NextTurn::Receiver : public QObject {
     Receiver(QObject& owner, std::function<void()> work)
         : QObject(&owner), work_(std::move(work)), ready_(makeEvent()) {}
 
-    void Ask() {
+    // Without an event made in advance (memory ran out for it) and none to be had now, the work
+    // waits for the next request: the change that asks has been made, and stays made.
+    void Ask() noexcept {
         if (asked_)
             return;
-        QCoreApplication::postEvent(this, ready_ ? ready_.release() : makeEvent().release());
-        asked_ = true;
+        try {
+            if (!ready_)
+                ready_ = makeEvent();
+            QCoreApplication::postEvent(this, ready_.release());
+            asked_ = true;
+        } catch (const std::bad_alloc&) {
+        }
     }
 
   protected:
@@ -59,7 +66,7 @@ class NextTurn::Receiver : public QObject {
 NextTurn::NextTurn(QObject& owner, std::function<void()> work)
     : receiver_(new Receiver(owner, std::move(work))) {}
 
-void NextTurn::Ask() {
+void NextTurn::Ask() noexcept {
     receiver_->Ask();
 }
 

@@ -15,7 +15,7 @@ class NextTurn {
     // The work runs at an event boundary; it goes with the owner.
     NextTurn(QObject& owner, std::function<void()> work);
 
-    void Ask();
+    void Ask() noexcept;
 
   private:
     class Receiver;

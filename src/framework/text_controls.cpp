@@ -49,13 +49,19 @@ std::string StaticText::Text() const {
     return label().text().toStdString();
 }
 
-// The text and the font that fits it are made before the label changes: a label that cannot
-// take its new text keeps the old one.
 void StaticText::SetText(const std::string& text) {
-    const QString shown = QString::fromStdString(text);
-    const QFont font = FontFor(Caption{shown, label().size(), Multiline()});
-    label().setText(shown);
-    ApplyFont(font);
+    ShowText(PrepareText(text));
+}
+
+StaticText::PreparedText StaticText::PrepareText(const std::string& text) const {
+    QString shown = QString::fromStdString(text);
+    QFont font = FontFor(Caption{shown, label().size(), Multiline()});
+    return {std::move(shown), std::move(font)};
+}
+
+void StaticText::ShowText(const PreparedText& prepared) {
+    label().setText(prepared.text);
+    ApplyFont(prepared.font);
 }
 
 void StaticText::SetTextAlign(std::int32_t align) {

@@ -18,7 +18,16 @@ class StaticText : public RectControl {
     StaticText();
 
     std::string Text() const;
+    // A label that cannot take its new text (running out of memory) keeps the old one.
     void SetText(const std::string& text);
+    // The same in two steps, for a change whose other steps must all be made before the label's:
+    // a text made ready with the font that fits it, where what can fail is done, then shown.
+    struct PreparedText {
+        QString text;
+        QFont font;
+    };
+    PreparedText PrepareText(const std::string& text) const;
+    void ShowText(const PreparedText& prepared);
     std::int32_t TextAlign() const { return textAlign_; }
     void SetTextAlign(std::int32_t align);
     Color TextColor() const;

@@ -67,8 +67,4 @@ Rows CellTexts(const analysis::KTable& table) {
                      });
 }
 
-void ReplaceTable(framework::Listbox& table, const std::vector<std::string>& headings, Rows rows) {
-    table.ReplaceAll(headings, std::move(rows));
-}
-
 } // namespace ui

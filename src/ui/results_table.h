@@ -1,7 +1,6 @@
 #pragma once
 
 #include "analysis/k_function.h"
-#include "framework/listbox.h"
 #include "runtime/array.h"
 
 #include <string>
@@ -20,10 +19,5 @@ std::vector<std::vector<std::string>> CellTexts(const runtime::Array2<double>& c
 // The same of the rows of a K table: "t", "Khat" and "Lhat", then the envelope's cells, empty
 // until a simulation run fills them in place.
 std::vector<std::vector<std::string>> CellTexts(const analysis::KTable& table);
-
-// Replaces everything the results table holds: its rows, its column count (one column per
-// heading) and its headings; all or nothing.
-void ReplaceTable(framework::Listbox& table, const std::vector<std::string>& headings,
-                  std::vector<std::vector<std::string>> rows);
 
 } // namespace ui

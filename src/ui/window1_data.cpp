@@ -9,9 +9,10 @@ namespace ui {
 // Asks for a data file and reads it. A cancel logs "No file opened" and changes nothing else;
 // a file the reader refuses logs its path and shows why, and changes nothing else. Only a
 // file that loads empties the results table, logs its record length and event counts, names
-// the file in filename_text and enables "K function" and "Run". Everything a load makes is made
-// before the first of these changes, and the log rows go first: running out of memory on the way
-// leaves the data, the table and the labels as they were.
+// the file in filename_text and enables "K function" and "Run". Everything a load makes, the
+// label's text among it, is made before the first of these changes, of which only the first, the
+// log rows, can fail: running out of memory on the way leaves the data, the table and the labels
+// as they were.
 void Window1::ReadData() {
     framework::OpenDialog dialog;
     dialog.SetTitle("Select a tab delimited text file");
@@ -27,12 +28,13 @@ void Window1::ReadData() {
         framework::MsgBox(*result.refusal);
         return;
     }
-    std::string fileName = file->Name();
+    auto& label = ControlByName<framework::StaticText>("filename_text");
+    const auto labelText = label.PrepareText(file->Name());
     AppendToLog(*this, std::move(result.logRows));
     ResultsTable(*this).DeleteAllRows();
     kTableModel_.reset();
     analysis::AdoptData(*this, result.records);
-    SetLabelText(*this, "filename_text", std::move(fileName));
+    label.ShowText(labelText);
     SetEnabled(*this, "K12", true);
     SetEnabled(*this, "smoother", true);
 }

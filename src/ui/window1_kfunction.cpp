@@ -19,9 +19,9 @@ analysis::KOptions readKOptions(const Window1& window) {
             Checked(window, "IntegerBox"), SelectedModel(window)};
 }
 
-// Replaces the table with the five headings and one row per distance class.
+// Replaces the table with the five headings and one row per distance class, whole or not at all.
 void writeKTable(const Window1& window, const analysis::KTable& rows) {
-    ReplaceTable(ResultsTable(window), KTableHeadings(), CellTexts(rows));
+    ResultsTable(window).ReplaceAll(KTableHeadings(), CellTexts(rows));
 }
 
 } // namespace
@@ -41,10 +41,10 @@ void Window1::K12_Action() {
         }
         analysis::KGrid grid = analysis::MakeGrid(*this, readKOptions(*this));
         const analysis::KTable rows = analysis::EstimateK(*this, grid, model);
-        auto& table = ResultsTable(*this);
         if (analysis::IsBivariate(model)) {
-            ReplaceTable(table, KTableHeadings(), CellTexts(rows));
+            writeKTable(*this, rows);
         } else {
+            auto& table = ResultsTable(*this);
             table.SetColumnCount(5);
             table.DeleteAllRows();
         }

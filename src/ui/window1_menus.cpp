@@ -1,6 +1,8 @@
 // The main window's menus, the results table's headings and its export to the clipboard.
 
+#include "analysis/limits.h"
 #include "framework/clipboard.h"
+#include "framework/dialogs.h"
 #include "runtime/background.h"
 #include "ui/results_table.h"
 #include "ui/window1_lookup.h"
@@ -26,16 +28,22 @@ void appendLine(std::string& text, std::int32_t columnCount, const CellText& cel
     runtime::RuntimeBackgroundTask();
 }
 
-// The whole table as the clipboard takes it: the heading line, then every row. Its length is
-// known first, so that a table of a million rows is held once and not in ever larger copies.
-std::string tableText(const framework::Listbox& table) {
+// The length of the table's clipboard text: every cell and heading with the TAB or CR after it.
+std::size_t tableTextLength(const framework::Listbox& table) {
     const std::int32_t columns = table.ColumnCount();
     std::size_t length = 0;
-    for (std::int32_t column = 0; column < columns; ++column) {
+    for (std::int32_t column = 0; column < columns; ++column)
         length += table.Heading(column).size() + 1;
-        for (std::int32_t row = 0; row < table.ListCount(); ++row)
+    for (std::int32_t row = 0; row < table.ListCount(); ++row)
+        for (std::int32_t column = 0; column < columns; ++column)
             length += table.Cell(row, column).size() + 1;
-    }
+    return length;
+}
+
+// The whole table as the clipboard takes it: the heading line, then every row, held once and not
+// in ever larger copies.
+std::string tableText(const framework::Listbox& table, std::size_t length) {
+    const std::int32_t columns = table.ColumnCount();
     std::string text;
     text.reserve(length);
     appendLine(text, columns,
@@ -103,11 +111,21 @@ bool Window1::_FileOpen_Action() {
 
 // The whole table: the heading line, then every row; cells joined by TAB, each line ended by
 // CR. The text reaches the clipboard in one piece, so a copy that fails (running out of memory,
-// say) leaves the clipboard as it was.
+// say) leaves the clipboard as it was; a table whose text would not fit the memory budget is
+// refused before it is copied.
 bool Window1::_EditCopy_Action() {
     runAlone("copy the results table", [this] {
         framework::Clipboard clipboard;
-        clipboard.SetText(tableText(ResultsTable(*this)));
+        const auto& table = ResultsTable(*this);
+        const std::size_t length = tableTextLength(table);
+        if (const auto refusal = analysis::MemoryRefusal(
+                analysis::ClipboardBytes(double(length)), "Copying the results table",
+                "make it smaller first (a larger step size or fewer "
+                "records)")) {
+            framework::MsgBox(*refusal);
+            return;
+        }
+        clipboard.SetText(tableText(table, length));
         clipboard.Close();
     });
     return false;

@@ -22,7 +22,7 @@ void Window1::smoother_Action() {
         }
         const analysis::SmootherTable table =
             analysis::smoother_Action(*this, runtime::Val(windowText), runtime::Val(stepText));
-        ReplaceTable(ResultsTable(*this), table.headings, CellTexts(table.cells));
+        ResultsTable(*this).ReplaceAll(table.headings, CellTexts(table.cells));
         kTableModel_.reset();
         SetEnabled(*this, "EnvK12", false);
     });

@@ -560,6 +560,12 @@ TEST(BackgroundTask, LetsTheUsersInputThroughOnlyWhileAModalWindowIsUp) {
     }
 }
 
+// What the list's view shows in a cell.
+QString shownCell(const framework::Listbox& list, int row, int column) {
+    const QAbstractItemModel& model = *list.View().model();
+    return model.data(model.index(row, column)).toString();
+}
+
 TEST_F(FrameworkWindow, ListCellsOutsideTheListAreRefused) {
     auto& list = Add<framework::Listbox>("List", QRect(10, 10, 200, 100));
     list.SetColumnCount(3);
@@ -586,7 +592,7 @@ TEST_F(FrameworkWindow, ListRowsReachTheViewInOneBatch) {
     HandlePendingEvents();
     EXPECT_EQ(insertions, 1);
     EXPECT_EQ(list.View().model()->rowCount(), 1000);
-    EXPECT_EQ(list.View().model()->data(list.View().model()->index(999, 0)).toString(), "999");
+    EXPECT_EQ(shownCell(list, 999, 0), "999");
 }
 
 TEST_F(FrameworkWindow, ListRowsCanBeAddedInOneStep) {
@@ -605,9 +611,8 @@ TEST_F(FrameworkWindow, ListRowsCanBeAddedInOneStep) {
     EXPECT_EQ(list.ListCount(), 5) << "rows without cells are rows";
     EXPECT_EQ(list.ColumnWidthNeeded(0), needed) << "and change no width";
     HandlePendingEvents();
-    const QAbstractItemModel& model = *list.View().model();
-    EXPECT_EQ(model.rowCount(), 5);
-    EXPECT_EQ(model.data(model.index(1, 1)).toString(), "1");
+    EXPECT_EQ(list.View().model()->rowCount(), 5);
+    EXPECT_EQ(shownCell(list, 1, 1), "1");
 }
 
 // A whole table is replaced in one step, and the cells of several rows are written in one step;
@@ -634,9 +639,8 @@ TEST_F(FrameworkWindow, AListIsReplacedAndItsCellsWrittenInOneStep) {
     EXPECT_THROW(list.ReplaceAll({}, {}), runtime::OutOfBoundsException);
     EXPECT_EQ(RowTexts(list), before);
     HandlePendingEvents();
-    const QAbstractItemModel& model = *list.View().model();
-    EXPECT_EQ(model.rowCount(), 2);
-    EXPECT_EQ(model.data(model.index(1, 1)).toString(), "c");
+    EXPECT_EQ(list.View().model()->rowCount(), 2);
+    EXPECT_EQ(shownCell(list, 1, 1), "c");
 }
 
 // Asked for before the rows reach the view, the last row shows once they do.
