@@ -17,11 +17,6 @@ namespace framework {
 
 namespace {
 
-bool isEditCommand(std::string_view name) {
-    return name == "EditUndo" || name == "EditCut" || name == "EditCopy" || name == "EditPaste" ||
-           name == "EditClear";
-}
-
 // The windows whose menu handlers a chosen item may reach, in the order they are asked.
 std::vector<Window*> menuHandlingWindows() {
     std::vector<Window*> windows = WindowsFrontToBack();
@@ -35,7 +30,7 @@ std::vector<Window*> menuHandlingWindows() {
 bool somethingTakes(const MenuItem& item) {
     if (item.Count() > 0 || item.HasDefaultAction())
         return true;
-    if (isEditCommand(item.Name()))
+    if (IsEditCommand(item.Name()))
         if (const Window* active = ActiveWindow())
             if (const EditField* field = active->FocusedEditField();
                 field && field->CanDoEditCommand(item.Name()))

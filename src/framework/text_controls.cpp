@@ -211,9 +211,7 @@ void EditField::SetBackColor(Color color) {
 }
 
 bool EditField::HandleEditCommand(std::string_view itemName) {
-    const bool known = itemName == "EditUndo" || itemName == "EditCut" || itemName == "EditCopy" ||
-                       itemName == "EditPaste" || itemName == "EditClear";
-    if (!known || (itemName == "EditCopy" && SelText().empty()))
+    if (!IsEditCommand(itemName) || (itemName == "EditCopy" && SelText().empty()))
         return false;
     if (!CanDoEditCommand(itemName))
         return true;
@@ -228,6 +226,11 @@ bool EditField::HandleEditCommand(std::string_view itemName) {
     else
         line_ ? line_->del() : multiline_->textCursor().removeSelectedText();
     return true;
+}
+
+bool IsEditCommand(std::string_view itemName) {
+    return itemName == "EditUndo" || itemName == "EditCut" || itemName == "EditCopy" ||
+           itemName == "EditPaste" || itemName == "EditClear";
 }
 
 bool EditField::CanDoEditCommand(std::string_view itemName) const {

@@ -92,6 +92,10 @@ class EditField : public RectControl {
     bool verticalScrollbar_ = true, horizontalScrollbar_ = false;
 };
 
+// The Edit menu's items that an edit field acts on: "EditUndo", "EditCut", "EditCopy",
+// "EditPaste" and "EditClear".
+bool IsEditCommand(std::string_view itemName);
+
 // A titled frame around other controls; the controls themselves stay in the window.
 class GroupBox : public RectControl {
   public:
