@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace analysis {
 
@@ -21,6 +22,11 @@ constexpr double kMegabyte = double(1 << 20);
 // heap keeps in 32 bytes; a shorter one lives in the text itself).
 constexpr double kRowBytes = 24 + 16;
 constexpr double kCellBytes = 32 + 32;
+// Per column of a list: the record of its widest texts (up to four texts and the set of its
+// numbers' shapes, a bit for each of 1,267 shapes: 512 bytes in all), made anew beside the old
+// one when a table is replaced, and a set of shapes for every thread that reads them.
+constexpr double kColumnRecordBytes = 512;
+constexpr double kShapeSetBytes = 160;
 
 // The reading of a data file, at its fullest. Text that is not UTF-8 is read as Latin-1, whose
 // characters above 127 take two bytes as UTF-8: the file's text may double. A line grows as it is
@@ -121,7 +127,9 @@ double ClipboardBytes(double textBytes) {
 }
 
 double TextTableBytes(double rows, double cellsPerRow) {
-    return rows * (kRowBytes + cellsPerRow * kCellBytes);
+    const double shapeReaders = WorkerCount(std::numeric_limits<std::int64_t>::max());
+    return rows * (kRowBytes + cellsPerRow * kCellBytes) +
+           cellsPerRow * (2 * kColumnRecordBytes + shapeReaders * kShapeSetBytes);
 }
 
 // The new grid and estimates, the kernel's scratch, and the rows of the table as numbers and as

@@ -53,8 +53,8 @@ std::optional<std::string> MemoryRefusal(double bytes, const std::string& task,
 std::optional<std::string> WorkRefusal(double steps, const std::string& task,
                                        const std::string& remedy);
 
-// The memory that rows of text cells take in a list: each cell a number's text (at most 22
-// characters).
+// The memory that rows of text cells take in a list, each cell a number's text (at most 22
+// characters), with what the list keeps of each column.
 double TextTableBytes(double rows, double cellsPerRow);
 
 // What putting a text of textBytes UTF-8 bytes on the clipboard holds at once: the text, and the
