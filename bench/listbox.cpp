@@ -5,9 +5,9 @@
 
 #include "framework/listbox.h"
 
-#include "offscreen_application.h"
 #include "runtime/background.h"
 #include "runtime/text.h"
+#include "support/offscreen_application.h"
 
 #include <QCoreApplication>
 #include <QPixmap>

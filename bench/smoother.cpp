@@ -8,10 +8,10 @@
 
 #include "framework/listbox.h"
 #include "framework/text_controls.h"
-#include "offscreen_application.h"
 #include "reference/event_tables.h"
 #include "reference/smoother.h"
 #include "runtime/text.h"
+#include "support/offscreen_application.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
