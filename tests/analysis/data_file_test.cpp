@@ -481,9 +481,12 @@ TEST(ReadData, RefusesAFileItCannotRead) {
     fs::resize_file(folder / "limit.txt", analysis::kMostFileBytes);
     const struct {
         fs::path path;
-        const char* refusal;
+        std::string refusal;
     } cases[] = {
         {"/nonexistent/fires.txt", "Could not read the file \"fires.txt\"."},
+        {"/nonexistent/fires\tof\n1900.txt", "Could not read the file \"fires\\tof\\n1900.txt\"."},
+        {"/nonexistent/" + std::string(200, 'f') + ".txt",
+         "Could not read the file \"" + std::string(60, 'f') + "\xE2\x80\xA6\"."},
         {TOLVEX_SOURCE_DIR "/src", "Could not read the file \"src\"."},
         {folder / "fifo.txt", "Could not read the file \"fifo.txt\"."},
         {"/dev/zero", "Could not read the file \"zero\"."},
