@@ -16,7 +16,7 @@ constexpr const char* kTooLargeSum = "The intensity weights add up to too large 
 double parseIntensity(const std::string& field, std::int64_t line) {
     const auto value = runtime::ParseNumber(field);
     if (!value)
-        throw Refusal{AtLine(line) + ": the intensity \"" + field + "\" is not a number."};
+        throw Refusal{AtLine(line) + ": the intensity " + Quoted(field) + " is not a number."};
     if (*value < 0)
         throw Refusal{AtLine(line) + ": an intensity must not be negative."};
     return *value;

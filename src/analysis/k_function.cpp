@@ -2,6 +2,7 @@
 
 #include "analysis/k_kernels.h"
 #include "analysis/limits.h"
+#include "analysis/refusal.h"
 #include "runtime/background.h"
 #include "runtime/text.h"
 
@@ -25,7 +26,7 @@ std::optional<std::string> recordRefusal(const AnalysisState& state, std::int32_
     const std::int32_t lastUsed = IsOneSided(model) ? 1 : state.Gn;
     for (std::int32_t i = 0; i <= lastUsed; ++i)
         if (state.n(i) < 0)
-            return "Record \"" + recordName(state, i) + "\" has no events.";
+            return "Record " + Quoted(recordName(state, i)) + " has no events.";
     return std::nullopt;
 }
 
@@ -99,6 +100,8 @@ std::optional<std::string> KRunRefusal(const AnalysisState& state, std::string_v
                                        bool integerData, std::int32_t model) {
     if (auto refusal = recordRefusal(state, model))
         return refusal;
+    if (state.alen == 0)
+        return ZeroRecordLength("The");
     if (auto refusal = stepRefusal(state, stepText, integerData))
         return refusal;
     return costRefusal(state, stepText, integerData, model);

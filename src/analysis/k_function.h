@@ -20,9 +20,9 @@ struct KRow {
 using KTable = std::vector<KRow>;
 
 // The one sentence that refuses a K run with these options, or nothing when the run may go
-// ahead: records the model cannot take, a step that is not a positive number or makes no class
-// or too many, and a run over the memory budget or the work bound. stepText is the step as
-// typed. Checked before anything changes.
+// ahead: records the model cannot take, a record length of 0, a step that is not a positive
+// number or makes no class or too many, and a run over the memory budget or the work bound.
+// stepText is the step as typed. Checked before anything changes.
 std::optional<std::string> KRunRefusal(const AnalysisState& state, std::string_view stepText,
                                        bool integerData, std::int32_t model);
 

@@ -20,6 +20,9 @@ inline constexpr std::uint64_t kMostFileBytes = std::uint64_t(256) << 20;
 inline constexpr std::int32_t kMostRecords = 100'000;
 // Values of the event table: records times the events of the longest record.
 inline constexpr std::int64_t kMostEventValues = 20'000'000;
+// The observation period of a data file is shorter than this many units, so that the record
+// length is a 32-bit whole number.
+inline constexpr double kLongestPeriod = 2147483647.0;
 // Characters of one record name.
 inline constexpr std::size_t kLongestRecordName = 4096;
 // Units of a record that an intensity file can weigh (its record length).

@@ -1,13 +1,15 @@
 #pragma once
 
-// What the file readers share to refuse a file in one sentence.
+// What the readers and the runs share to refuse in one sentence.
 
 #include "runtime/file.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace analysis {
 
@@ -22,8 +24,24 @@ inline std::string AtLine(std::int64_t line) {
     return "Line " + std::to_string(line);
 }
 
+// The most characters of a user's text that a sentence quotes.
+inline constexpr std::size_t kLongestQuote = 60;
+
+// A cell, a field, a name as a sentence quotes it, between double quotes: a message box that lays
+// out millions of characters holds the window for minutes, so a longer text shows its first
+// kLongestQuote characters and then "…"; control characters, which a message box would show raw
+// or not at all, show as escapes ("\0", "\t", "\x1B"), each counted as the characters it shows.
+std::string Quoted(std::string_view text);
+
+// The refusal of a run over a record length of 0, after the run's own opening ("The",
+// "Smoothed frequencies: the").
+inline std::string ZeroRecordLength(const std::string& opening) {
+    return opening + " record length is 0 because the observation period is shorter than one "
+                     "unit; give the period and the events in a smaller unit.";
+}
+
 inline std::string UnreadableFile(const runtime::FolderItem& file) {
-    return "Could not read the file \"" + file.Name() + "\".";
+    return "Could not read the file " + Quoted(file.Name()) + ".";
 }
 
 // A data or intensity file opened for reading, or the sentence that refuses it: what is not a

@@ -2,6 +2,7 @@
 
 #include "analysis/limits.h"
 #include "analysis/parallel.h"
+#include "analysis/refusal.h"
 #include "runtime/background.h"
 #include "runtime/math.h"
 #include "runtime/text.h"
@@ -359,6 +360,8 @@ std::optional<std::string> CheckSmootherSettings(const AnalysisState& state, dou
 std::optional<std::string> CheckSmootherInput(const AnalysisState& state,
                                               std::string_view windowText,
                                               std::string_view stepText) {
+    if (state.alen == 0)
+        return ZeroRecordLength("Smoothed frequencies: the");
     const auto quiet = std::numeric_limits<double>::quiet_NaN();
     return CheckSmootherSettings(state, runtime::ParseNumber(windowText).value_or(quiet),
                                  runtime::ParseNumber(stepText).value_or(quiet));

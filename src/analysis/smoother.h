@@ -25,7 +25,8 @@ struct SmootherTable {
 
 // The one sentence that refuses the texts of the window and step fields, or nothing when both
 // are positive numbers and the run stays within the limits of rows, cells, memory and work for
-// the loaded records. For an accepted text, runtime::Val gives the number that was checked.
+// the loaded records. Loaded records of length 0, which make no row at any settings, are refused
+// first. For an accepted text, runtime::Val gives the number that was checked.
 std::optional<std::string> CheckSmootherInput(const AnalysisState& state,
                                               std::string_view windowText,
                                               std::string_view stepText);

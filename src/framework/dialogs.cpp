@@ -33,8 +33,10 @@ class QtDialogHost : public DialogHost {
         return runtime::FolderItem(path.toStdString());
     }
 
+    // A message quotes what the user's files hold: "<b>" or "&amp;" in it shows as it is.
     void ShowMessage(const std::string& text) override {
         QMessageBox box(dialogParent());
+        box.setTextFormat(Qt::PlainText);
         box.setText(QString::fromStdString(text));
         box.setStandardButtons(QMessageBox::Ok);
         box.setWindowModality(Qt::ApplicationModal);

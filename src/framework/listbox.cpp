@@ -18,6 +18,7 @@
 #include <QToolTip>
 #include <cmath>
 #include <functional>
+#include <new>
 
 namespace framework {
 
@@ -124,12 +125,13 @@ detail::ByteAdvances byteAdvances(const QFont& font) {
 // A table replaced heading by heading and row by row is laid out once, at the next turn of the
 // event loop; the rows waiting for the view go with the rest.
 Listbox::Listbox()
-    : RectControl("Listbox", new detail::ListView(
-                                 *this, [this] { AtEventBoundary([this] { fitColumns(); }); })),
+    : RectControl("Listbox",
+                  new detail::ListView(
+                      *this, [this] { AtEventBoundary([this] { fitAfterChange(false); }); })),
       layout_(Widget(),
               [this] {
                   AtEventBoundary([this] { model_->Publish(); });
-                  layoutColumns();
+                  fitAfterChange(true);
               }),
       lastRowScroll_(Widget(), [this] {
           model_->Publish();
@@ -317,10 +319,12 @@ int Listbox::widthNeeded(std::int32_t column, const std::vector<std::string>& wi
 int Listbox::widestCellWidth(const std::vector<std::string>& texts) const {
     int widest = 0;
     for (const std::string& text : texts) {
-        auto [width, added] = textWidths_.try_emplace(text, 0);
-        if (added)
-            width->second = listView().CellWidthFor(QString::fromStdString(text));
-        widest = std::max(widest, width->second);
+        auto known = textWidths_.find(text);
+        if (known == textWidths_.end()) { // kept only once measured
+            const int width = listView().CellWidthFor(QString::fromStdString(text));
+            known = textWidths_.emplace(text, width).first;
+        }
+        widest = std::max(widest, known->second);
     }
     return widest;
 }
@@ -354,28 +358,50 @@ void Listbox::layoutColumns() {
     fitColumns();
 }
 
-// Columns that are not resizable share the width equally. Every section the header resizes
-// meanwhile is the list's doing, not the user's.
+// A fit at a later turn than the change it follows, which stands: should memory run out for it,
+// the columns keep the widths they have and nothing is said. The next change fits them.
+void Listbox::fitAfterChange(bool remeasure) {
+    try {
+        if (remeasure)
+            layoutColumns();
+        else
+            fitColumns();
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+// Every section the header resizes meanwhile is the list's doing, not the user's. A fit that
+// fails leaves the next one free to run.
 void Listbox::fitColumns() {
     if (!model_ || applyingWidths_)
         return; // the view is resized while the list is made
-    QHeaderView& header = *View().horizontalHeader();
     applyingWidths_ = true;
-    if (!columnsResizable_) {
-        header.setSectionResizeMode(QHeaderView::Stretch);
-    } else {
-        header.setStretchLastSection(false);
-        header.setSectionResizeMode(QHeaderView::Interactive);
-        const std::vector<int> widths =
-            detail::FitColumns(columnDemands(), visibleWidth(), readableWidth());
-        // A header that repaints recomputes every section's place after each resize: with many
-        // columns, it repaints once at the end instead.
-        header.setUpdatesEnabled(false);
-        for (std::size_t column = 0; column < widths.size(); ++column)
-            header.resizeSection(static_cast<int>(column), widths[column]);
-        header.setUpdatesEnabled(true);
+    try {
+        applyFittedWidths();
+    } catch (...) {
+        applyingWidths_ = false;
+        throw;
     }
     applyingWidths_ = false;
+}
+
+// Columns that are not resizable share the width equally.
+void Listbox::applyFittedWidths() {
+    QHeaderView& header = *View().horizontalHeader();
+    if (!columnsResizable_) {
+        header.setSectionResizeMode(QHeaderView::Stretch);
+        return;
+    }
+    header.setStretchLastSection(false);
+    header.setSectionResizeMode(QHeaderView::Interactive);
+    const std::vector<int> widths =
+        detail::FitColumns(columnDemands(), visibleWidth(), readableWidth());
+    // A header that repaints recomputes every section's place after each resize: with many
+    // columns, it repaints once at the end instead.
+    header.setUpdatesEnabled(false);
+    for (std::size_t column = 0; column < widths.size(); ++column)
+        header.resizeSection(static_cast<int>(column), widths[column]);
+    header.setUpdatesEnabled(true);
 }
 
 // The user's width, but never so wide that another column is pushed out of view.
@@ -393,15 +419,16 @@ void Listbox::chooseWidth(int column, int width) {
 // the fits that follow until its contents change (a resize, a width chosen by hand).
 std::vector<detail::ColumnDemand> Listbox::columnDemands() const {
     if (measured_.size() != static_cast<std::size_t>(ColumnCount())) {
-        measured_.resize(static_cast<std::size_t>(ColumnCount()));
-        for (std::size_t column = 0; column < measured_.size(); ++column) {
+        std::vector<detail::ColumnDemand> measured(static_cast<std::size_t>(ColumnCount()));
+        for (std::size_t column = 0; column < measured.size(); ++column) {
             const auto index = static_cast<std::int32_t>(column);
             const std::vector<std::string> widest = model_->WidestCellTexts(index);
-            measured_[column].needed = widthNeeded(index, widest);
-            measured_[column].holdsText = !widest.empty();
-            measured_[column].numbersReadable =
+            measured[column].needed = widthNeeded(index, widest);
+            measured[column].holdsText = !widest.empty();
+            measured[column].numbersReadable =
                 widestCellWidth(model_->WidestThreeDigitForms(index));
         }
+        measured_ = std::move(measured); // only once every column is measured
     }
     std::vector<detail::ColumnDemand> demands = measured_;
     for (std::size_t column = 0; column < chosenWidths_.size() && column < demands.size(); ++column)

@@ -100,6 +100,8 @@ class Listbox : public RectControl {
     void contentsChanged();
     void layoutColumns();
     void fitColumns();
+    void applyFittedWidths();
+    void fitAfterChange(bool remeasure);
     void chooseWidth(int column, int width);
     std::vector<detail::ColumnDemand> columnDemands() const;
     int widthNeeded(std::int32_t column, const std::vector<std::string>& widestTexts) const;

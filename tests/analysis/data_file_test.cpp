@@ -103,6 +103,27 @@ TEST(ReadData, LoadsTheRecordsOfAFile) {
          false,
          {{0}},
          {"Record length = 1", "A: 1 events"}},
+        {"the fraction of a unit is dropped",
+         "1\t0\t2.5\nA\n1\n",
+         false,
+         2,
+         true,
+         {{1}},
+         {"Record length = 2", "A: 1 events"}},
+        {"a period shorter than one unit has length 0",
+         "1\t0\t0.00005\nA\n0.00001\n",
+         false,
+         0,
+         true,
+         {{0.00001}},
+         {"Record length = 0", "A: 1 events"}},
+        {"the longest period",
+         "1\t0.5\t2147483647.25\nA\n",
+         true,
+         2147483647,
+         true,
+         {{}},
+         {"Record length = 2147483647", "A: 0 events"}},
         {"events outside the period are kept",
          "1\t1900\t2000\nA\n1850\n2100\n",
          false,
@@ -325,6 +346,18 @@ constexpr const char* kBadCount =
     "Line 1: the number of records must be a whole number of 0 or more.";
 constexpr const char* kBadPeriod =
     "Line 1: the start and the end of the observation period must be numbers.";
+constexpr const char* kLongPeriod =
+    "Line 1: the observation period is too long (it must be shorter than 2147483647 units).";
+constexpr const char* kUtf16 =
+    "Line 1: the file is UTF-16 text; save it as UTF-8 or Latin-1 and open it again.";
+
+// Text of Latin-1 characters as UTF-16 bytes, little or big endian.
+std::string utf16(const std::string& latin1, bool bigEndian) {
+    std::string bytes;
+    for (const char c : latin1)
+        bytes += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+    return bytes;
+}
 
 // count lines holding the event 1 in the first column.
 std::string manyOnes(int count) {
@@ -358,8 +391,21 @@ TEST(ReadData, RefusesABadFileAndChangesNothing) {
         {"1\t0\t10\nA\n\xE9t\xE9\n", "Line 3, column 1: \"\xC3\xA9t\xC3\xA9\" is not a number."},
         {"1\t0\t10\nA\nnan\n", "Line 3, column 1: \"nan\" is not a number."},
         {"1\t0\t10\nA\n1e999\n", "Line 3, column 1: \"1e999\" is not a number."},
-        {"1\t-1e308\t0\nA\n1e308\n", "Line 1: the observation period is too long."},
-        {"1\t0\t3e9\nA\n", "Line 1: the observation period is too long."},
+        {"1\t-1e308\t0\nA\n1e308\n", kLongPeriod},
+        {"1\t0\t3e9\nA\n", kLongPeriod},
+        {"1\t0\t2147483647\nA\n", kLongPeriod},
+        {"1\t-1\t2147483646\nA\n", kLongPeriod},
+        {"1\t0\t10\nA\n" + std::string(10 << 20, 'x') + "\n",
+         "Line 3, column 1: \"" + std::string(60, 'x') + "\xE2\x80\xA6\" is not a number."},
+        {std::string("1\t0\t10\nA\n1\0\n", 11), "Line 3, column 1: \"1\\0\" is not a number."},
+        {"1\t0\t10\nA\n\x1B[2J\x85\n", "Line 3, column 1: \"\\x1B[2J\\x85\" is not a number."},
+        {"\xFF\xFE" + utf16("2\t0\t10\r\nA\tB\r\n", false), kUtf16},
+        {"\xFE\xFF" + utf16("2\t0\t10\r\nA\tB\r\n", true), kUtf16},
+        {utf16("2\t0\t10\r\nA\tB\r\n", false), kUtf16},
+        {utf16("2\t0\t10\nA\tB\n", true), kUtf16},
+        {utf16("12\t1700\t2000\tsites \xE9t\xE9\n", false), kUtf16},
+        {std::string("2\0\t0\t10\nA\tB\n", 13), kBadCount},
+        {std::string(1000, '\0') + "\n", kBadCount},
         {"1\t-1.7e308\t-1.7e308\nA\n1.7e308\n",
          "Line 3, column 1: \"1.7e308\" lies too far from the observation period."},
         {"100001\t0\t10\n",
@@ -435,9 +481,12 @@ TEST(ReadData, RefusesAFileItCannotRead) {
     fs::resize_file(folder / "limit.txt", analysis::kMostFileBytes);
     const struct {
         fs::path path;
-        const char* refusal;
+        std::string refusal;
     } cases[] = {
         {"/nonexistent/fires.txt", "Could not read the file \"fires.txt\"."},
+        {"/nonexistent/fires\tof\n1900.txt", "Could not read the file \"fires\\tof\\n1900.txt\"."},
+        {"/nonexistent/" + std::string(200, 'f') + ".txt",
+         "Could not read the file \"" + std::string(60, 'f') + "\xE2\x80\xA6\"."},
         {TOLVEX_SOURCE_DIR "/src", "Could not read the file \"src\"."},
         {folder / "fifo.txt", "Could not read the file \"fifo.txt\"."},
         {"/dev/zero", "Could not read the file \"zero\"."},

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 namespace {
@@ -61,10 +62,13 @@ TEST(ReadIntensity, UnitsAShortFileDoesNotReachAreZeroNotLeftOvers) {
 
 TEST(ReadIntensity, RefusalsLeaveTheIntensityAsItWas) {
     const struct {
-        const char* file;
-        const char* message;
+        std::string file;
+        std::string message;
     } cases[] = {
         {"h\n1\t0.5\n2\tlots\n", "Line 3: the intensity \"lots\" is not a number."},
+        {"h\n1\t" + std::string(5'000'000, '7') + "x\n",
+         "Line 2: the intensity \"" + std::string(60, '7') + "\xE2\x80\xA6\" is not a number."},
+        {std::string("h\n1\t\0\x1B\n", 7), "Line 2: the intensity \"\\0\\x1B\" is not a number."},
         {"h\n1\t0.5\n2\n", "Line 3: the intensity \"\" is not a number."},
         {"h\n1\t-0.5\n2\t1\n", "Line 2: an intensity must not be negative."},
         {"h\n1\t0\n2\t0\n", "The intensity file gives no unit a positive intensity."},

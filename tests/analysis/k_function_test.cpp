@@ -169,6 +169,8 @@ TEST_P(Refusals, ComeBeforeAnythingChanges) {
 const std::string kTwoRecords = "This model uses only two records";
 const std::string kAtLeastTwo = "The bivariate models need at least two records.";
 const std::string kPositiveStep = "Step size must be a positive number.";
+const std::string kZeroLength = "The record length is 0 because the observation period is shorter "
+                                "than one unit; give the period and the events in a smaller unit.";
 
 INSTANTIATE_TEST_SUITE_P(
     KFunction, Refusals,
@@ -202,6 +204,14 @@ INSTANTIATE_TEST_SUITE_P(
                     false,
                     1,
                     "Record \"2\" has no events."},
+        RefusalCase{"EmptyRecordWithALongName",
+                    {{1}, {}},
+                    {"A", std::string(4096, 'n')},
+                    10,
+                    "1",
+                    false,
+                    1,
+                    "Record \"" + std::string(60, 'n') + "\xE2\x80\xA6\" has no events."},
         RefusalCase{"ForwardWithEmptyFirstRecord",
                     {{}, {2}},
                     {},
@@ -235,6 +245,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "Step size must not exceed half the record length (5.5)."},
         RefusalCase{"StepAboveHalfWithIntegerData", {{1}, {2}}, {}, 10, "6", true, 1, std::nullopt},
         RefusalCase{"StepExactlyHalf", {{1}, {2}}, {}, 10, "5", false, 1, std::nullopt},
+        RefusalCase{"RecordLengthZero", {{0}, {0}}, {}, 0, "1", false, 1, kZeroLength},
+        RefusalCase{
+            "RecordLengthZeroWithIntegerData", {{0}, {0}}, {}, 0, "1", true, 3, kZeroLength},
+        RefusalCase{"RecordLengthZeroBeforeTheStep", {{0}, {0}}, {}, 0, "x", false, 0, kZeroLength},
+        RefusalCase{"RecordsBeforeRecordLengthZero", {{0}}, {}, 0, "1", false, 1, kAtLeastTwo},
         RefusalCase{"StepTooSmall",
                     {{1}, {2}},
                     {},

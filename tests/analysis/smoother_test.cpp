@@ -181,6 +181,9 @@ TEST(SmootherInput, RefusesWhatCannotMakeATable) {
     const std::string step = "Smoothed frequencies: the step size must be a positive number.";
     const std::string window = "Smoothed frequencies: the window must be a positive number.";
     const std::string tooSmall = "Smoothed frequencies: the step size is too small: it would make ";
+    const std::string kZeroLength =
+        "Smoothed frequencies: the record length is 0 because the observation period is shorter "
+        "than one unit; give the period and the events in a smaller unit.";
     const struct {
         std::int32_t alen;
         const char* windowText;
@@ -209,6 +212,9 @@ TEST(SmootherInput, RefusesWhatCannotMakeATable) {
         // The rows are counted by repeated addition, as the run makes them, not by alen / step.
         {1000, "1", "0.00099999900000100105", tooSmall + "1000001 rows (at most 1000000)."},
         {100'000, "1", "0.099999900000099465", ""},
+        {0, "1000", "50", kZeroLength},
+        {0, "abc", "0", kZeroLength},
+        {1, "1000", "50", ""},
     };
     for (const auto& c : cases) {
         const auto refusal =

@@ -236,5 +236,58 @@ TEST_F(AllocationFailures, LeaveEverythingAsItWas) {
     framework::RuntimeInit(argc, nullptr, {"Tolvex", TOLVEX_VERSION}); // Qt's painting again
 }
 
+// A list fits its columns at the turn of the event loop after its contents change, once the run
+// that changed them has succeeded. Should memory run out for the fit, the columns keep the widths
+// they had, whole, and nothing is said: the run was done. The list fits its columns again at the
+// next fit, in the same turn (a resize of its view) or at its next change.
+TEST_F(AllocationFailures, AFitThatFailsLaterKeepsTheWidthsQuietly) {
+    const auto widthsOf = [](const Listbox& list) {
+        std::vector<std::int32_t> widths;
+        for (std::int32_t column = 0; column < list.ColumnCount(); ++column)
+            widths.push_back(list.ColumnWidth(column));
+        return widths;
+    };
+    // Runs K or the smoother, and gives whether the nth allocation of the fit that follows failed
+    // (none when n is 0).
+    const auto run = [&](const char* button, std::int64_t n) {
+        ClickThrough(Named<RectControl>(button));
+        const failing_allocation::Failing failing(n);
+        HandlePendingEvents();
+        return failing_allocation::Failed();
+    };
+    LoadFireYears();
+    Named<EditField>("IntBox").SetText("1");
+    const std::vector<std::int32_t> kOldWidths = widthsOf(Table());
+    run("smoother", 0);
+    const std::vector<std::int32_t> kNewWidths = widthsOf(Table());
+    ASSERT_NE(kNewWidths, kOldWidths);
+    std::int64_t failures = 0, kept = 0;
+    for (std::int64_t n = 1;; ++n) {
+        SCOPED_TRACE("allocation " + std::to_string(n));
+        run("K12", 0);
+        ASSERT_EQ(widthsOf(Table()), kOldWidths);
+        const std::size_t messages = NewMessages().size();
+        const bool failed = run("smoother", n);
+        ASSERT_EQ(NewMessages().size(), messages) << NewMessages().back();
+        const std::vector<std::int32_t> widths = widthsOf(Table());
+        if (!failed) {
+            ASSERT_EQ(widths, kNewWidths);
+            break;
+        }
+        ++failures;
+        if (widths == kNewWidths)
+            continue; // a later fit of the same turn made up for it
+        ASSERT_EQ(widths, std::vector<std::int32_t>(kOldWidths.begin(), kOldWidths.begin() + 4))
+            << "the columns that stay keep their widths";
+        ++kept;
+        run("K12", 0);
+        run("smoother", 0);
+        ASSERT_EQ(widthsOf(Table()), kNewWidths) << "the next change fits the columns";
+    }
+    EXPECT_GT(failures, 0);
+    std::cout << "deferred fit: " << failures << " allocations failed in turn; the widths kept "
+              << kept << " times until the next change" << std::endl;
+}
+
 } // namespace
 } // namespace tolvex_test

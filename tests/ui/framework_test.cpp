@@ -1,5 +1,5 @@
 // The framework under the program: packed design properties, control events, the event
-// boundary and lists.
+// boundary, message boxes and lists.
 
 #include "framework/button_controls.h"
 #include "framework/event_loop.h"
@@ -10,10 +10,12 @@
 #include "support.h"
 #include "ui/window1_design.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTableView>
@@ -23,6 +25,7 @@
 #include <chrono>
 #include <functional>
 #include <new>
+#include <optional>
 #include <thread>
 
 namespace tolvex_test {
@@ -564,6 +567,30 @@ TEST(BackgroundTask, LetsTheUsersInputThroughOnlyWhileAModalWindowIsUp) {
 QString shownCell(const framework::Listbox& list, int row, int column) {
     const QAbstractItemModel& model = *list.View().model();
     return model.data(model.index(row, column)).toString();
+}
+
+// Qt's message box takes what looks like markup for rich text unless told otherwise; a message
+// that quotes a cell must show its characters as they are. The box is answered from a timer, as
+// soon as it exists, so that the test cannot wait on it.
+TEST(QtDialogHost, ShowsAMessageAsPlainText) {
+    const std::string text = "Line 3, column 1: \"<b>1</b> &amp; <br>2\" is not a number.";
+    const auto host = framework::MakeQtDialogHost();
+    std::optional<Qt::TextFormat> format;
+    QString shown;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(widget)) {
+                format = box->textFormat();
+                shown = box->text();
+                box->done(QMessageBox::Ok);
+            }
+    });
+    answer.start(10);
+    host->ShowMessage(text);
+    ASSERT_TRUE(format.has_value());
+    EXPECT_EQ(*format, Qt::PlainText);
+    EXPECT_EQ(shown.toStdString(), text);
 }
 
 TEST_F(FrameworkWindow, ListCellsOutsideTheListAreRefused) {
