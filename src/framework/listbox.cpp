@@ -140,6 +140,9 @@ Listbox::Listbox()
     model_->setParent(&view);
     view.setModel(model_);
     view.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab leaves the list for the next control, as it leaves any other: a table view's own Tab
+    // goes from cell to cell and wraps round, and no key would lead out of it.
+    view.setTabKeyNavigation(false);
     view.setSelectionBehavior(QAbstractItemView::SelectRows);
     view.setSelectionMode(QAbstractItemView::SingleSelection);
     view.setSortingEnabled(false);
