@@ -66,6 +66,14 @@ class ListView : public Bridged<QTableView> {
         return true;
     }
 
+    // A list selects whole rows: Home and End go to its first and last row, as in any list,
+    // where a table would go to the first and last cell of the row.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
+        if (action == MoveHome || action == MoveEnd)
+            modifiers |= Qt::ControlModifier;
+        return QTableView::moveCursor(action, modifiers);
+    }
+
     // The key column stays where the user scrolled it, whichever cell becomes current.
     void scrollTo(const QModelIndex& index, ScrollHint hint) override {
         const int sideways = horizontalScrollBar()->value();
