@@ -55,42 +55,45 @@ TEST(TabOrder, VisitsEachGroupByTabIndexAndWhatItFramesRightAfterIt) {
     }
 }
 
-// A window whose controls are made in another order than their tab indexes give: a button, a
-// group box with a check box and a button in it, a list of many rows, a disabled button, an edit
-// field and a label.
+// Adds a control at the next row of the window, framed by the group ("" for none) at the tab
+// index.
+template <typename T>
+T& addControl(framework::Window& window, const char* name, const char* group,
+              std::int32_t tabIndex) {
+    window._AddControl(name, std::make_unique<T>());
+    T& added = window.ControlByName<T>(name);
+    added.ApplyProperty({"TabIndex", tabIndex});
+    added.ApplyProperty({"InitialParent", std::string(group)});
+    added.SetTop(10 + 30 * (window.ControlCount() - 1));
+    added.SetWidth(120);
+    added.SetHeight(22);
+    return added;
+}
+
+// Controls made in another order than their tab indexes give: a button, a group box with a check
+// box and a button in it, a list of many rows, a disabled button, an edit field, a label and a
+// last button.
+void createKeyboardControls(framework::Window& window) {
+    using namespace framework;
+    addControl<PushButton>(window, "Late", "", 1);
+    addControl<PushButton>(window, "Inner2", "Group", 1);
+    addControl<GroupBox>(window, "Group", "", 0);
+    addControl<CheckBox>(window, "Inner1", "Group", 0);
+    auto& list = addControl<Listbox>(window, "List", "", 2);
+    list.SetHeight(120);
+    for (int row = 0; row < 40; ++row)
+        list.AddRow("row " + std::to_string(row));
+    addControl<PushButton>(window, "Off", "", 3).SetEnabled(false);
+    addControl<EditField>(window, "Field", "", 4);
+    addControl<StaticText>(window, "Label", "", 5);
+    addControl<PushButton>(window, "Last", "", 6);
+}
+
 framework::Window& OpenKeyboardWindow() {
     const std::string className = "KeyboardWindow.KeyboardWindow";
-    if (!framework::LookupClass(className)) {
-        framework::ClassRecord& record =
-            framework::RuntimeNewClass(className, &framework::WindowClass());
-        record.BindEvent(
-            {"CreateControls", className + ".CreateControls", [](framework::Window& window) {
-                 const auto add = [&window](const char* name, auto control, const char* group,
-                                            std::int32_t tabIndex,
-                                            int top) -> framework::RectControl& {
-                     window._AddControl(name, std::move(control));
-                     framework::RectControl& added = *window.FindControl(name);
-                     added.ApplyProperty({"TabIndex", tabIndex});
-                     added.ApplyProperty({"InitialParent", std::string(group)});
-                     added.SetTop(top);
-                     added.SetWidth(120);
-                     added.SetHeight(top == 100 ? 120 : 22);
-                     return added;
-                 };
-                 using std::make_unique;
-                 add("Late", make_unique<framework::PushButton>(), "", 1, 10);
-                 add("Inner2", make_unique<framework::PushButton>(), "Group", 1, 40);
-                 add("Group", make_unique<framework::GroupBox>(), "", 0, 70);
-                 add("Inner1", make_unique<framework::CheckBox>(), "Group", 0, 40);
-                 auto& list = static_cast<framework::Listbox&>(
-                     add("List", make_unique<framework::Listbox>(), "", 2, 100));
-                 for (int row = 0; row < 40; ++row)
-                     list.AddRow("row " + std::to_string(row));
-                 add("Off", make_unique<framework::PushButton>(), "", 3, 230).SetEnabled(false);
-                 add("Field", make_unique<framework::EditField>(), "", 4, 260);
-                 add("Label", make_unique<framework::StaticText>(), "", 5, 290);
-             }});
-    }
+    if (!framework::LookupClass(className))
+        framework::RuntimeNewClass(className, &framework::WindowClass())
+            .BindEvent({"CreateControls", className + ".CreateControls", createKeyboardControls});
     return framework::OpenNewWindow(
         std::make_unique<framework::Window>(*framework::LookupClass(className)));
 }
@@ -132,13 +135,28 @@ class Keyboard : public ::testing::Test {
 
 // Each enabled control with a tab stop once per round, whichever way round.
 TEST_F(Keyboard, TabGoesRoundTheEnabledTabStopsByTabIndexAndShiftTabBack) {
-    const std::vector<std::string> round{"Inner1", "Inner2", "Late", "List", "Field"};
-    Focus("Field");
+    const std::vector<std::string> round{"Inner1", "Inner2", "Late", "List", "Field", "Last"};
+    Focus("Last");
     for (const std::string& expected : round)
         EXPECT_EQ(Press(Qt::Key_Tab), expected);
     for (auto expected = round.rbegin() + 1; expected != round.rend(); ++expected)
         EXPECT_EQ(Press(Qt::Key_Backtab, Qt::ShiftModifier), *expected);
-    EXPECT_EQ(Press(Qt::Key_Backtab, Qt::ShiftModifier), "Field");
+    EXPECT_EQ(Press(Qt::Key_Backtab, Qt::ShiftModifier), "Last");
+}
+
+// A field of several lines that takes Tab as text keeps its place in the tab order, and
+// Ctrl+Tab leads on from it either way.
+TEST_F(Keyboard, CtrlTabLeavesAFieldThatTakesTab) {
+    auto& field = window_->ControlByName<framework::EditField>("Field");
+    field.SetMultiline(true);
+    field.ApplyProperty({"AcceptTabs", true});
+    Focus("List");
+    EXPECT_EQ(Press(Qt::Key_Tab), "Field");
+    EXPECT_EQ(Press(Qt::Key_Tab), "Field");
+    EXPECT_EQ(field.Text(), "\t");
+    EXPECT_EQ(Press(Qt::Key_Tab, Qt::ControlModifier), "Last");
+    EXPECT_EQ(Press(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier), "Field");
+    EXPECT_EQ(Press(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier), "List");
 }
 
 // Whichever row is current, and with Ctrl too: the list takes the focus once and passes it on.
