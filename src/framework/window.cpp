@@ -359,11 +359,14 @@ void Window::Close() {
         keptInFront_[i]->Close();
     Notify(WindowEvent::Closing);
     closed_ = true;
+    const bool hadKeyboard = widget_->isActiveWindow();
     widget_->hide();
     const bool hadMenuBar = menuBar_ != nullptr;
     retire(*this);
     if (hadMenuBar && !anyOpenWindowHasMenuBar())
         Quit(0); // with no menu bar left the user could not reach Quit
+    if (Window* next = ActiveWindow(); next && hadKeyboard)
+        next->widget_->activateWindow(); // as a window manager does; not every platform has one
     detail::ReleaseClosedWindowsLater();
 }
 

@@ -9,6 +9,7 @@
 #include "support.h"
 
 #include <QApplication>
+#include <QMainWindow>
 #include <QTableView>
 #include <QTest>
 
@@ -206,6 +207,29 @@ TEST_F(Keyboard, ArrowsPagesHomeAndEndMoveWithinAListThatKeepsTheFocus) {
         SCOPED_TRACE(step.what);
         EXPECT_EQ(Press(step.key), "List");
         EXPECT_TRUE(step.rowIs(CurrentRow())) << "row " << CurrentRow();
+    }
+}
+
+// With no window manager to do it (offscreen, a bare X server), the window behind would never
+// get the keyboard back: the user's next keys would go nowhere.
+TEST_F(Keyboard, AWindowThatClosesWithTheKeyboardGivesItToTheWindowBehind) {
+    const char* className = "InFrontWindow.InFrontWindow";
+    if (!framework::LookupClass(className))
+        framework::RuntimeNewClass(className, &framework::WindowClass());
+    for (const bool byCloseBox : {false, true}) {
+        SCOPED_TRACE(byCloseBox ? "closed by its close box" : "closed by the program");
+        Focus("Field");
+        framework::Window& inFront = framework::OpenNewWindow(
+            std::make_unique<framework::Window>(*framework::LookupClass(className)), window_);
+        HandlePendingEvents();
+        ASSERT_EQ(QApplication::activeWindow(), &inFront.Widget());
+        if (byCloseBox)
+            inFront.Widget().close();
+        else
+            inFront.Close();
+        HandlePendingEvents();
+        EXPECT_EQ(QApplication::activeWindow(), &window_->Widget());
+        EXPECT_EQ(QApplication::focusWidget(), &window_->FindControl("Field")->Widget());
     }
 }
 
