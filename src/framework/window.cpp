@@ -115,8 +115,7 @@ class Window::Frame : public QMainWindow {
     }
 
     // Escape in a movable modal window acts as its close box, as in a dialog. Ctrl+Tab and
-    // Ctrl+Shift+Tab move the focus on from a control that keeps Tab for itself or ignores the
-    // chord, as they do on the desktops that have them.
+    // Ctrl+Shift+Tab move the focus on from any control, also from one that keeps Tab as text.
     void keyPressEvent(QKeyEvent* event) override {
         if (owner_.frame_ == 1 && event->matches(QKeySequence::Cancel)) {
             close();

@@ -385,9 +385,9 @@ void Scenario::windows() {
     print(line);
 }
 
-// A press and a release sent as the window system sends them, not to the widget directly: Qt's
-// shortcuts, its focus chain and the parents of a widget that ignores the key all take part. The
-// release goes where the keyboard points after the press.
+// A press and a release through the application, as the keyboard's go: Qt's shortcuts, its focus
+// chain and the parents of a widget that ignores the key all take part. The release goes where
+// the keyboard points after the press.
 void Scenario::key(std::string_view arguments) {
     const QKeyCombination chord = parseKey(arguments);
     const QString text = typedText(chord);
