@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
+#include <new>
 #include <optional>
 
 namespace framework {
@@ -489,12 +490,17 @@ void SetWindowObserver(WindowObserver observer) {
 
 namespace detail {
 
-void ReleaseClosedWindowsLater() {
+// The end of every handler asks: one that cannot for want of memory leaves it to the next, since
+// it asks from a destructor, where a failure would end the program.
+void ReleaseClosedWindowsLater() noexcept {
     WindowList& list = windows();
     if (list.closed.empty() || list.releaseScheduled || EventDepth() > 0)
         return;
-    list.releaseScheduled = true;
-    QTimer::singleShot(0, QCoreApplication::instance(), releaseClosedWindows);
+    try {
+        QTimer::singleShot(0, QCoreApplication::instance(), releaseClosedWindows);
+        list.releaseScheduled = true;
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 void DestroyAllWindows() {

@@ -162,7 +162,7 @@ using WindowObserver = std::function<void(Window&, WindowEvent)>;
 void SetWindowObserver(WindowObserver observer);
 
 namespace detail {
-void ReleaseClosedWindowsLater();
+void ReleaseClosedWindowsLater() noexcept;
 void DestroyAllWindows();
 } // namespace detail
 
