@@ -153,6 +153,7 @@ void RectControl::ReplaceWidget(QWidget* widget) {
     widget->setFocusPolicy(widget_->focusPolicy());
     widget->setVisible(!widget_->isHidden());
     widget->stackUnder(widget_);
+    QWidget::setTabOrder(widget_, widget); // Tab reaches the new one where it reached the old
     delete widget_;
     widget_ = widget;
 }

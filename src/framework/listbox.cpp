@@ -67,6 +67,14 @@ class ListView : public Bridged<QTableView> {
         return true;
     }
 
+    // A list selects whole rows: Home and End go to its first and last row, as in any list,
+    // where a table would go to the first and last cell of the row.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
+        if (action == MoveHome || action == MoveEnd)
+            modifiers |= Qt::ControlModifier;
+        return QTableView::moveCursor(action, modifiers);
+    }
+
     // The key column stays where the user scrolled it, whichever cell becomes current.
     void scrollTo(const QModelIndex& index, ScrollHint hint) override {
         const int sideways = horizontalScrollBar()->value();
@@ -142,6 +150,9 @@ Listbox::Listbox()
     model_->setParent(&view);
     view.setModel(model_);
     view.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab leaves the list for the next control, as it leaves any other: a table view's own Tab
+    // goes from cell to cell and wraps round, and no key would lead out of it.
+    view.setTabKeyNavigation(false);
     view.setSelectionBehavior(QAbstractItemView::SelectRows);
     view.setSelectionMode(QAbstractItemView::SingleSelection);
     view.setSortingEnabled(false);

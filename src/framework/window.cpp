@@ -2,6 +2,7 @@
 
 #include "framework/event_loop.h"
 #include "framework/menu.h"
+#include "framework/tab_order.h"
 #include "framework/text_controls.h"
 #include "framework/widget_look.h"
 
@@ -15,6 +16,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <new>
+#include <optional>
 
 namespace framework {
 
@@ -79,6 +81,17 @@ void releaseClosedWindows() {
     windows().closed.clear();
 }
 
+// Ctrl+Tab: true, forwards; Ctrl+Shift+Tab: false, backwards; any other key: none.
+std::optional<bool> controlTabDirection(const QKeyEvent& event) {
+    if (!(event.modifiers() & Qt::ControlModifier))
+        return std::nullopt;
+    if (event.key() == Qt::Key_Backtab)
+        return false;
+    if (event.key() == Qt::Key_Tab)
+        return !(event.modifiers() & Qt::ShiftModifier);
+    return std::nullopt;
+}
+
 } // namespace
 
 // The Qt window: reports the user's close box and activation to its Window.
@@ -102,10 +115,15 @@ class Window::Frame : public QMainWindow {
         return QMainWindow::event(event);
     }
 
-    // Escape in a movable modal window acts as its close box, as in a dialog.
+    // Escape in a movable modal window acts as its close box, as in a dialog. Ctrl+Tab and
+    // Ctrl+Shift+Tab move the focus on from any control, also from one that keeps Tab as text.
     void keyPressEvent(QKeyEvent* event) override {
         if (owner_.frame_ == 1 && event->matches(QKeySequence::Cancel)) {
             close();
+            return;
+        }
+        if (const auto forward = controlTabDirection(*event)) {
+            focusNextPrevChild(*forward);
             return;
         }
         QMainWindow::keyPressEvent(event);
@@ -140,6 +158,7 @@ void Window::Constructor() {
         RaiseWindowEvent(hook);
     for (const auto& control : controls_)
         control->Event_Open();
+    applyTabOrder();
     RaiseWindowEvent("Open");
     if (showWhenOpened_)
         Show();
@@ -189,15 +208,38 @@ bool Window::HandleEditCommand(std::string_view itemName) {
 }
 
 EditField* Window::FocusedEditField() const {
-    const QWidget* focus = widget_->focusWidget();
-    if (!focus)
+    return dynamic_cast<EditField*>(FocusedControl());
+}
+
+RectControl* Window::FocusedControl() const {
+    return ControlHolding(widget_->focusWidget());
+}
+
+RectControl* Window::ControlHolding(const QWidget* widget) const {
+    if (!widget)
         return nullptr;
-    for (const auto& control : controls_) {
-        auto* field = dynamic_cast<EditField*>(control.get());
-        if (field && (&field->Widget() == focus || field->Widget().isAncestorOf(focus)))
-            return field;
-    }
+    for (const auto& control : controls_)
+        if (&control->Widget() == widget || control->Widget().isAncestorOf(widget))
+            return control.get();
     return nullptr;
+}
+
+// Qt's focus chain follows the order in which widgets join the window; Tab follows the tab
+// indexes. Qt skips the controls that are disabled or hidden when Tab comes.
+void Window::applyTabOrder() {
+    std::vector<TabPlace> places;
+    places.reserve(controls_.size());
+    for (const auto& control : controls_)
+        places.push_back({control->Name(), control->InitialParent(), control->TabIndex()});
+    QWidget* previous = nullptr;
+    for (const std::size_t index : TabOrder(places)) {
+        QWidget* widget = &controls_[index]->Widget();
+        if (!(widget->focusPolicy() & Qt::TabFocus))
+            continue;
+        if (previous)
+            QWidget::setTabOrder(previous, widget);
+        previous = widget;
+    }
 }
 
 void Window::RaiseWindowEvent(std::string_view event) {
@@ -317,11 +359,14 @@ void Window::Close() {
         keptInFront_[i]->Close();
     Notify(WindowEvent::Closing);
     closed_ = true;
+    const bool hadKeyboard = widget_->isActiveWindow();
     widget_->hide();
     const bool hadMenuBar = menuBar_ != nullptr;
     retire(*this);
     if (hadMenuBar && !anyOpenWindowHasMenuBar())
         Quit(0); // with no menu bar left the user could not reach Quit
+    if (Window* next = ActiveWindow(); next && hadKeyboard)
+        next->widget_->activateWindow(); // as a window manager does; not every platform has one
     detail::ReleaseClosedWindowsLater();
 }
 

@@ -37,8 +37,9 @@ class Window : public PropertyTarget, public MenuHandlers {
     const ClassRecord& Class() const { return *class_; }
 
     // The framework's default construction: runs the class's Layout, CreateControls and
-    // AddMenuHandlers events, then every control's Open event in creation order, then the
-    // window's Open event, and shows the window when its Visible property is set.
+    // AddMenuHandlers events, then every control's Open event in creation order, sets the order
+    // in which Tab visits the controls from their tab indexes (see TabOrder), runs the window's
+    // Open event, and shows the window when its Visible property is set.
     void Constructor();
 
     // Registers a control under its name (unique in the window) as the last in creation order.
@@ -59,6 +60,10 @@ class Window : public PropertyTarget, public MenuHandlers {
     bool HandleEditCommand(std::string_view itemName);
     // The edit field that has the window's keyboard focus; nullptr when none has.
     EditField* FocusedEditField() const;
+    // The control that has the window's keyboard focus; nullptr when none has.
+    RectControl* FocusedControl() const;
+    // The control whose widget is the given widget or holds it; nullptr when none.
+    RectControl* ControlHolding(const QWidget* widget) const;
 
     // Runs the class's handler of a window event ("Open", "EnableMenuItems", ...), if any.
     void RaiseWindowEvent(std::string_view event);
@@ -97,6 +102,7 @@ class Window : public PropertyTarget, public MenuHandlers {
 
   private:
     class Frame;
+    void applyTabOrder();
     void applyFlags();
     void applySize();
     void place();

@@ -19,6 +19,13 @@
 //   columns NAME            print a list's columns, one line each: COLUMN WIDTH NEEDED (its
 //                           width and the width its widest text, heading included, needs, in
 //                           pixels), then "view WIDTH": the width it shows, scroll bar apart
+//   key KEYS                press and release a key or chord on the focused control of the
+//                           active window (or on the window when none has the focus), as the
+//                           keyboard does: Qt's shortcuts and focus chain act on it. KEYS is in
+//                           Qt's portable form: Tab, Shift+Tab, Ctrl+Tab, Escape, Down, PgDown,
+//                           Home, End, Return, Space, A, Ctrl+C, ...
+//   focus                   print "focus: NAME", the control that has the keyboard focus
+//                           (WINDOW.NAME for one of another window), or "focus: none"
 //   state NAME              NAME enabled=0|1 value=... text=... url=... picture=WxH|none,
 //                           as far as they apply
 //   front WINDOW            show and activate the window main, progress or about (the about

@@ -13,6 +13,8 @@
 #include "ui/static_url.h"
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPixmap>
@@ -124,6 +126,40 @@ std::string describe(const framework::RectControl& control) {
     return fields;
 }
 
+// A key or chord in Qt's portable form ("Tab", "Shift+Tab", "Ctrl+Tab", "Escape", "PgDown"), as
+// the keyboard sends it: Shift+Tab arrives as Backtab.
+QKeyCombination parseKey(std::string_view text) {
+    const QKeySequence sequence = QKeySequence::fromString(
+        QString::fromUtf8(text.data(), qsizetype(text.size())), QKeySequence::PortableText);
+    if (sequence.count() != 1 || sequence[0].key() == Qt::Key_unknown)
+        throw Failure{"key needs one key or chord, not \"" + std::string(text) + "\""};
+    const QKeyCombination chord = sequence[0];
+    if (chord.key() == Qt::Key_Tab && chord.keyboardModifiers() & Qt::ShiftModifier)
+        return QKeyCombination(chord.keyboardModifiers(), Qt::Key_Backtab);
+    return chord;
+}
+
+// The text a printable key types; none for a chord with Ctrl, Alt or Meta.
+QString typedText(QKeyCombination chord) {
+    const Qt::KeyboardModifiers commands = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    const int key = chord.key();
+    if (chord.keyboardModifiers() & commands || key < 0x20 || key > 0x7E)
+        return {};
+    const QChar typed(key);
+    return chord.keyboardModifiers() & Qt::ShiftModifier ? typed : typed.toLower();
+}
+
+// Where the keyboard's keys go: the focused widget, else the active window.
+QWidget& keyTarget() {
+    if (QWidget* focus = QApplication::focusWidget())
+        return *focus;
+    if (QWidget* active = QApplication::activeWindow())
+        return *active;
+    if (framework::Window* active = framework::ActiveWindow())
+        return active->Widget();
+    throw Failure{"no window is open to take the key"};
+}
+
 void save(framework::Window& window, const std::string& path) {
     if (!window.Widget().grab().save(QString::fromStdString(path), "PNG"))
         throw Failure{"could not save a snapshot to " + path};
@@ -155,6 +191,8 @@ Scenario::Scenario(framework::ScriptedDialogHost& dialogs, std::istream& in, std
     AddCommand("resources", [this](std::string_view a) { resources(a); });
     AddCommand("front", [this](std::string_view a) { window(a).Show(); });
     AddCommand("windows", [this](std::string_view) { windows(); });
+    AddCommand("key", [](std::string_view a) { key(a); });
+    AddCommand("focus", [this](std::string_view) { focus(); });
 }
 
 void Scenario::AddCommand(std::string name, Command command) {
@@ -345,6 +383,36 @@ void Scenario::windows() {
             if (open->Class().Name() == className)
                 line += " " + key;
     print(line);
+}
+
+// A press and a release through the application, as the keyboard's go: Qt's shortcuts, its focus
+// chain and the parents of a widget that ignores the key all take part. The release goes where
+// the keyboard points after the press.
+void Scenario::key(std::string_view arguments) {
+    const QKeyCombination chord = parseKey(arguments);
+    const QString text = typedText(chord);
+    QKeyEvent press(QEvent::KeyPress, chord.key(), chord.keyboardModifiers(), text);
+    QApplication::sendEvent(&keyTarget(), &press);
+    QKeyEvent release(QEvent::KeyRelease, chord.key(), chord.keyboardModifiers(), text);
+    QApplication::sendEvent(&keyTarget(), &release);
+}
+
+void Scenario::focus() {
+    const QWidget* focused = QApplication::focusWidget();
+    for (framework::Window* open : framework::WindowsFrontToBack())
+        if (const framework::RectControl* control = open->ControlHolding(focused)) {
+            print("focus: " + qualifiedName(*open, control->Name()));
+            return;
+        }
+    print("focus: none");
+}
+
+// A control's name as a scenario gives it: WINDOW.NAME but for the main window's.
+std::string Scenario::qualifiedName(const framework::Window& window, const std::string& name) {
+    for (const auto& [key, className] : kWindowClasses)
+        if (window.Class().Name() == className)
+            return key == "main" ? name : key + "." + name;
+    return window.Class().Name() + "." + name;
 }
 
 void Scenario::state(std::string_view arguments) {

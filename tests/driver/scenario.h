@@ -48,6 +48,9 @@ class Scenario {
     void columns(std::string_view arguments);
     void state(std::string_view arguments);
     void windows();
+    static void key(std::string_view arguments);
+    void focus();
+    static std::string qualifiedName(const framework::Window& window, const std::string& name);
     void snapshot(std::string_view arguments);
     void onWindowEvent(framework::Window& window, framework::WindowEvent event);
     void dispatch(std::string_view line);
