@@ -21,20 +21,11 @@ constexpr std::size_t kFormRoom = 400;
 
 struct Form {
     std::string text;
-    int digits = 0; // significant digits it keeps, trailing zeros included
+    int digits = 0; // significant digits of the value it keeps, trailing zeros included
 };
 
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
-}
-
-// From the first nonzero digit to the end of the mantissa.
-int significantDigits(std::string_view mantissa) {
-    const std::size_t first = mantissa.find_first_of("123456789");
-    if (first == std::string_view::npos)
-        return 0;
-    return static_cast<int>(std::count_if(mantissa.begin() + static_cast<std::ptrdiff_t>(first),
-                                          mantissa.end(), isDigit));
 }
 
 std::string withoutTrailingZeros(std::string_view mantissa) {
@@ -87,7 +78,7 @@ bool isDecimalTie(double magnitude, int unitExponent) {
 // The fixed form with that many decimals, rounded to nearest and a tie away from zero, as a
 // spreadsheet rounds: 107.8125 gives "107.813". (Conversion breaks a tie of the exact binary
 // value to even; a tie shows exactly with one more decimal, whose 5 is then dropped.)
-Form fixedForm(double value, int decimals) {
+std::string fixedForm(double value, int decimals) {
     const bool tie = value != 0 && isDecimalTie(std::abs(value), -decimals);
     char buffer[kFormRoom];
     const char* end = std::to_chars(buffer, buffer + kFormRoom, value, std::chars_format::fixed,
@@ -100,7 +91,7 @@ Form fixedForm(double value, int decimals) {
             text.pop_back();
         addUnitInLastPlace(text);
     }
-    return {withoutTrailingZeros(text), significantDigits(text)};
+    return withoutTrailingZeros(text);
 }
 
 // The exponent after the "e" at `e`, up to `end`.
@@ -199,19 +190,37 @@ template <typename Test> std::optional<int> largestFitting(int low, int high, co
     return low;
 }
 
+// Whether the value rounded to that many significant digits is 10^exponent.
+bool roundsToPowerOfTen(double magnitude, int digits, int exponent) {
+    const Rounded rounded = roundedDigits(magnitude, digits);
+    return rounded.exponent == exponent && rounded.digits[0] == '1' &&
+           rounded.digits.find_first_not_of('0', 1) == std::string::npos;
+}
+
+// How many significant digits of the value its fixed form with that many decimals keeps: those
+// down to the last decimal; where rounding carried up to a power of ten ("-0.0100" for
+// -0.00998976, "0.001" for 0.00099996), as many as the value still rounds to that power with.
+int fixedDigitsKept(double value, int exponent, int decimals) {
+    const double magnitude = std::abs(value);
+    int kept = std::max(0, exponent + decimals + 1);
+    while (kept < kMostDigits && roundsToPowerOfTen(magnitude, kept + 1, exponent + 1))
+        ++kept;
+    return kept;
+}
+
 // Fewer decimals keep no significant digit (a carry may make one of 0.0096 at two decimals);
 // more add none.
 std::optional<Form> widestFixedForm(double value, const FitsTest& fits) {
     const int exponent = exponentOf(value);
     const auto decimals =
         largestFitting(std::max(0, -exponent - 1), std::max(0, kMostDigits - 1 - exponent),
-                       [&](int d) { return fits(fixedForm(value, d).text); });
+                       [&](int d) { return fits(fixedForm(value, d)); });
     if (!decimals)
         return std::nullopt;
-    Form form = fixedForm(value, *decimals);
-    if (form.digits == 0)
+    const int kept = fixedDigitsKept(value, exponent, *decimals);
+    if (kept == 0)
         return std::nullopt;
-    return form;
+    return Form{fixedForm(value, *decimals), kept};
 }
 
 std::optional<Form> widestExponentForm(double value, const FitsTest& fits) {
@@ -247,18 +256,21 @@ std::optional<std::string> FitNumber(std::string_view text, const FitsTest& fits
     return roundedToFit(*value, fits);
 }
 
-std::string ThreeDigitText(bool negative, const std::string& digits, int exponent) {
+ThreeDigitForms ThreeDigitFormsOf(bool negative, const std::string& digits, int exponent) {
     const std::string sign = negative ? "-" : "";
-    return sign +
-           std::min(fixedText(digits, exponent), exponentText(digits, exponent),
-                    [](const std::string& a, const std::string& b) { return a.size() < b.size(); });
+    return {sign + fixedText(digits, exponent), sign + exponentText(digits, exponent)};
+}
+
+ThreeDigitForms ThreeDigitFormsOf(double value) {
+    if (value == 0)
+        return {"0", "0"};
+    const Rounded rounded = roundedDigits(std::abs(value), kReadableDigits);
+    return ThreeDigitFormsOf(value < 0, rounded.digits, rounded.exponent);
 }
 
 std::string ThreeDigitForm(double value) {
-    if (value == 0)
-        return "0";
-    const Rounded rounded = roundedDigits(std::abs(value), kReadableDigits);
-    return ThreeDigitText(value < 0, rounded.digits, rounded.exponent);
+    ThreeDigitForms forms = ThreeDigitFormsOf(value);
+    return std::move(forms.exponent.size() < forms.fixed.size() ? forms.exponent : forms.fixed);
 }
 
 } // namespace framework::detail

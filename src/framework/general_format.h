@@ -32,14 +32,20 @@ inline constexpr int kReadableDigits = 3;
 // than one with more, as holds in fonts whose digits are all equally wide.
 std::optional<std::string> FitNumber(std::string_view text, const FitsTest& fits);
 
-// The shorter text of the value with three significant digits: its fixed or its exponent form,
-// whichever has fewer characters (fixed on a tie): "0.00183", "1.83e-5", "1.50", "12300" for
-// 12345.678, "1.23e6" for 1234567, "1000" for 999.6, "0" for zero. A number painted in a room this
-// wide keeps three significant digits (FitNumber).
-std::string ThreeDigitForm(double value);
+// The value with three significant digits in fixed form and in exponent form: "0.00183" and
+// "1.83e-3", "12300" and "1.23e4" for 12345.678, "1000" and "1.00e3" for 999.6; "0" for zero.
+// A number painted in a room as wide as either keeps three significant digits (FitNumber).
+struct ThreeDigitForms {
+    std::string fixed, exponent;
+};
+ThreeDigitForms ThreeDigitFormsOf(double value);
 
 // The same of a number given as its sign, its first three significant digits ("183") and the
 // decimal exponent of the first.
-std::string ThreeDigitText(bool negative, const std::string& digits, int exponent);
+ThreeDigitForms ThreeDigitFormsOf(bool negative, const std::string& digits, int exponent);
+
+// The one with fewer characters, fixed on a tie: "0.00183", "1.83e-5", "1.50", "12300" for
+// 12345.678, "1.23e6" for 1234567, "1000" for 999.6, "0" for zero.
+std::string ThreeDigitForm(double value);
 
 } // namespace framework::detail

@@ -156,6 +156,11 @@ void expectWidestOf(const std::set<std::string>& held, const std::vector<std::st
     }
 }
 
+// Of a number's three-digit forms, the one that draws narrower, fixed on a tie.
+std::string narrower(const framework::detail::ThreeDigitForms& forms) {
+    return estimate(forms.exponent) < estimate(forms.fixed) ? forms.exponent : forms.fixed;
+}
+
 // The same of the column's texts and of the three-digit forms of its numbers.
 void expectWidestKept(const framework::detail::ListboxModel& model, std::int32_t column) {
     std::set<std::string> texts, forms;
@@ -164,7 +169,7 @@ void expectWidestKept(const framework::detail::ListboxModel& model, std::int32_t
             texts.insert(cell);
             if (const auto shape = framework::detail::ShapeOf(cell);
                 shape != framework::detail::kNoNumber)
-                forms.insert(framework::detail::ShapeSample(shape));
+                forms.insert(narrower(framework::detail::ShapeSamples(shape)));
         }
     {
         SCOPED_TRACE("texts");

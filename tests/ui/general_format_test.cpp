@@ -77,7 +77,7 @@ TEST(FitNumber, RoundsANumberToTheDigitsThatFit) {
         {"-107.8125", 8, "-107.813"}, // away from zero, below it too
         {"0.0625", 5, "0.063"},
         {"2.5", 1, "3"},
-        {"0.5", 2, "1"},
+        {"0.5", 2, "5e-1"},    // "1", a tie away from zero, would keep no digit either
         {"2500000", 3, "3e6"}, // a tie in exponent form
         {"-2500000", 4, "-3e6"},
         {"1.25e+20", 6, "1.3e20"},
@@ -88,6 +88,34 @@ TEST(FitNumber, RoundsANumberToTheDigitsThatFit) {
     for (const auto& c : cases)
         EXPECT_EQ(FitNumber(c.text, room(c.room)), std::optional<std::string>(c.painted))
             << c.text << " in " << c.room;
+}
+
+// Room in a font whose digits are twice as wide as the other characters: the exponent form of a
+// small number can be the narrower. A fixed form whose rounding carried up to a power of ten keeps
+// no more digits of the value than its decimals reach ("-0.0100" keeps two of -0.00998977), so the
+// exponent form that keeps three is painted.
+TEST(FitNumber, CountsTheDigitsAFixedFormKeepsOfTheValueItself) {
+    const auto narrowSigns = [](std::size_t width) {
+        return [width](std::string_view text) {
+            std::size_t drawn = 0;
+            for (const char c : text)
+                drawn += c >= '0' && c <= '9' ? 2 : 1;
+            return drawn <= width;
+        };
+    };
+    const struct {
+        const char* text;
+        std::size_t width;
+        const char* painted;
+    } cases[] = {
+        {"-0.00998976608187141", 12, "-9.99e-3"}, // "-0.00999" draws 14
+        {"-0.00998976608187141", 14, "-0.00999"},
+        {"0.00099996", 10, "0.001"}, // a carry that the value keeps to four digits
+        {"0.0096", 7, "0.01"},       // the carry makes the one digit
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FitNumber(c.text, narrowSigns(c.width)), std::optional<std::string>(c.painted))
+            << c.text << " in " << c.width;
 }
 
 TEST(FitNumber, LeavesTextsThatAreNotNumbersToTheCaller) {
@@ -266,9 +294,9 @@ std::string outline(std::string text) {
     return text;
 }
 
-// The shape read off a text must give the outline of the number's own three-digit form, read
+// The shape read off a text must give the outlines of the number's own three-digit forms, read
 // quickly or converted, whatever text a number comes as.
-TEST(NumberShape, OutlinesTheThreeDigitFormOfTheNumberItReads) {
+TEST(NumberShape, OutlinesTheThreeDigitFormsOfTheNumberItReads) {
     std::vector<std::string> texts = {"0",
                                       "-0",
                                       "0.000",
@@ -306,8 +334,10 @@ TEST(NumberShape, OutlinesTheThreeDigitFormOfTheNumberItReads) {
         ASSERT_EQ(shape != framework::detail::kNoNumber, value.has_value()) << text;
         if (!value)
             continue;
-        EXPECT_EQ(outline(framework::detail::ShapeSample(shape)), outline(ThreeDigitForm(*value)))
-            << text;
+        const auto samples = framework::detail::ShapeSamples(shape);
+        const auto forms = framework::detail::ThreeDigitFormsOf(*value);
+        EXPECT_EQ(outline(samples.fixed), outline(forms.fixed)) << text;
+        EXPECT_EQ(outline(samples.exponent), outline(forms.exponent)) << text;
     }
 }
 
