@@ -399,8 +399,11 @@ std::vector<detail::ColumnDemand> Listbox::columnDemands() const {
             const std::vector<std::string> widest = model_->WidestCellTexts(index);
             measured_[column].needed = widthNeeded(index, widest);
             measured_[column].holdsText = !widest.empty();
+            using Form = detail::WidestTexts::SampleForm;
             measured_[column].numbersReadable =
-                widestCellWidth(model_->WidestThreeDigitForms(index));
+                widestCellWidth(model_->WidestThreeDigitForms(index, Form::Shorter));
+            measured_[column].numbersLeast =
+                widestCellWidth(model_->WidestThreeDigitForms(index, Form::Narrower));
         }
     }
     std::vector<detail::ColumnDemand> demands = measured_;

@@ -140,13 +140,17 @@ std::vector<std::string> WidestTexts::Texts(std::int32_t columnIndex) const {
     return texts;
 }
 
-std::vector<std::string> WidestTexts::ThreeDigitSamples(std::int32_t columnIndex) const {
+std::vector<std::string> WidestTexts::ThreeDigitSamples(std::int32_t columnIndex,
+                                                        SampleForm form) const {
     std::vector<Kept> samples;
     if (index(columnIndex) < columns_.size())
         for (const NumberShape shape : columns_[index(columnIndex)].shapes.Shapes()) {
             ThreeDigitForms forms = ShapeSamples(shape);
             const std::uint32_t fixed = estimate(forms.fixed), exponent = estimate(forms.exponent);
-            if (exponent < fixed)
+            const bool exponentFirst = form == SampleForm::Shorter
+                                           ? forms.exponent.size() < forms.fixed.size()
+                                           : exponent < fixed;
+            if (exponentFirst)
                 samples.push_back({exponent, std::move(forms.exponent)});
             else
                 samples.push_back({fixed, std::move(forms.fixed)});

@@ -54,9 +54,11 @@ class WidestTexts {
                    std::size_t end);
     void ForgetShapes() noexcept;
     // The three-digit forms of the column's numbers that draw widest, a sample of each shape in
-    // whichever of its fixed and exponent forms draws narrower (a number keeps three digits in
-    // either), the widest first; none for a column that holds no number.
-    std::vector<std::string> ThreeDigitSamples(std::int32_t column) const;
+    // its form with fewer characters (fixed on a tie) or in whichever of its fixed and exponent
+    // forms draws narrower (a number keeps three digits in either), the widest first; none for a
+    // column that holds no number.
+    enum class SampleForm { Shorter, Narrower };
+    std::vector<std::string> ThreeDigitSamples(std::int32_t column, SampleForm form) const;
 
   private:
     struct Kept {
