@@ -268,9 +268,13 @@ ThreeDigitForms ThreeDigitFormsOf(double value) {
     return ThreeDigitFormsOf(value < 0, rounded.digits, rounded.exponent);
 }
 
+bool ExponentFormShorter(const ThreeDigitForms& forms) {
+    return forms.exponent.size() < forms.fixed.size();
+}
+
 std::string ThreeDigitForm(double value) {
     ThreeDigitForms forms = ThreeDigitFormsOf(value);
-    return std::move(forms.exponent.size() < forms.fixed.size() ? forms.exponent : forms.fixed);
+    return std::move(ExponentFormShorter(forms) ? forms.exponent : forms.fixed);
 }
 
 } // namespace framework::detail

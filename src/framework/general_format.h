@@ -46,6 +46,7 @@ ThreeDigitForms ThreeDigitFormsOf(bool negative, const std::string& digits, int 
 
 // The one with fewer characters, fixed on a tie: "0.00183", "1.83e-5", "1.50", "12300" for
 // 12345.678, "1.23e6" for 1234567, "1000" for 999.6, "0" for zero.
+bool ExponentFormShorter(const ThreeDigitForms& forms);
 std::string ThreeDigitForm(double value);
 
 } // namespace framework::detail

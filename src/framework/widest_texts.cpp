@@ -147,10 +147,9 @@ std::vector<std::string> WidestTexts::ThreeDigitSamples(std::int32_t columnIndex
         for (const NumberShape shape : columns_[index(columnIndex)].shapes.Shapes()) {
             ThreeDigitForms forms = ShapeSamples(shape);
             const std::uint32_t fixed = estimate(forms.fixed), exponent = estimate(forms.exponent);
-            const bool exponentFirst = form == SampleForm::Shorter
-                                           ? forms.exponent.size() < forms.fixed.size()
-                                           : exponent < fixed;
-            if (exponentFirst)
+            const bool takesExponent =
+                form == SampleForm::Shorter ? ExponentFormShorter(forms) : exponent < fixed;
+            if (takesExponent)
                 samples.push_back({exponent, std::move(forms.exponent)});
             else
                 samples.push_back({fixed, std::move(forms.fixed)});
