@@ -314,6 +314,7 @@ void Window::Close() {
         return;
     for (std::size_t i = 0; i < keptInFront_.size(); ++i)
         keptInFront_[i]->Close();
+    windows().closed.reserve(windows().closed.size() + 1); // retiring it cannot fail then
     Notify(WindowEvent::Closing);
     closed_ = true;
     widget_->hide();
@@ -444,12 +445,17 @@ void SetWindowObserver(WindowObserver observer) {
 
 namespace detail {
 
-void ReleaseClosedWindowsLater() {
+// Without the memory for the timer the closed windows wait for the next handler's end, which
+// tries again.
+void ReleaseClosedWindowsLater() noexcept {
     WindowList& list = windows();
     if (list.closed.empty() || list.releaseScheduled || EventDepth() > 0)
         return;
-    list.releaseScheduled = true;
-    QTimer::singleShot(0, QCoreApplication::instance(), releaseClosedWindows);
+    try {
+        QTimer::singleShot(0, QCoreApplication::instance(), releaseClosedWindows);
+        list.releaseScheduled = true;
+    } catch (...) {
+    }
 }
 
 void DestroyAllWindows() {

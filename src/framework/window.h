@@ -156,7 +156,9 @@ using WindowObserver = std::function<void(Window&, WindowEvent)>;
 void SetWindowObserver(WindowObserver observer);
 
 namespace detail {
-void ReleaseClosedWindowsLater();
+// Once no handler runs, the windows closed meanwhile are destroyed; it never fails, as a
+// handler's end calls it.
+void ReleaseClosedWindowsLater() noexcept;
 void DestroyAllWindows();
 } // namespace detail
 
