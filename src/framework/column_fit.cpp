@@ -98,6 +98,20 @@ void shareRoom(const std::vector<ColumnDemand>& columns, const std::vector<std::
         widths[column] = std::max(widths[column], fewCharactersWidth(columns[column], readable));
 }
 
+// While the columns fit at their readable widths they keep those, each number in its shorter
+// three-digit form; otherwise in whichever form draws narrower.
+std::vector<ColumnDemand> readableDemands(const std::vector<ColumnDemand>& columns, int visible,
+                                          int readable) {
+    int kept = 0;
+    for (std::size_t column = 0; column < columns.size(); ++column)
+        kept += keptWidth(columns, column, readable, readableWidth);
+    std::vector<ColumnDemand> demands = columns;
+    if (kept > visible)
+        for (ColumnDemand& demand : demands)
+            demand.numbersReadable = demand.numbersLeast.value_or(demand.numbersReadable);
+    return demands;
+}
+
 void spreadRoom(const std::vector<std::size_t>& takers, int room, std::vector<int>& widths) {
     if (takers.empty() || room <= 0)
         return;
@@ -108,7 +122,8 @@ void spreadRoom(const std::vector<std::size_t>& takers, int room, std::vector<in
 
 } // namespace
 
-std::vector<int> FitColumns(const std::vector<ColumnDemand>& columns, int visible, int readable) {
+std::vector<int> FitColumns(const std::vector<ColumnDemand>& given, int visible, int readable) {
+    const std::vector<ColumnDemand> columns = readableDemands(given, visible, readable);
     std::vector<int> widths(columns.size(), 0);
     std::vector<std::size_t> sharing, filled, empty;
     int room = visible;
@@ -128,8 +143,9 @@ std::vector<int> FitColumns(const std::vector<ColumnDemand>& columns, int visibl
     return widths;
 }
 
-std::optional<int> WidestChoice(const std::vector<ColumnDemand>& columns, std::size_t column,
+std::optional<int> WidestChoice(const std::vector<ColumnDemand>& given, std::size_t column,
                                 int visible, int readable) {
+    const std::vector<ColumnDemand> columns = readableDemands(given, visible, readable);
     const ColumnDemand& demand = columns[column];
     if (visible - othersKept(columns, column, readable, fewCharactersWidth) <
         fewCharactersWidth(demand, readable))

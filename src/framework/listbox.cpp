@@ -436,8 +436,11 @@ std::vector<detail::ColumnDemand> Listbox::columnDemands() const {
             const std::vector<std::string> widest = model_->WidestCellTexts(index);
             measured[column].needed = widthNeeded(index, widest);
             measured[column].holdsText = !widest.empty();
+            using Form = detail::WidestTexts::SampleForm;
             measured[column].numbersReadable =
-                widestCellWidth(model_->WidestThreeDigitForms(index));
+                widestCellWidth(model_->WidestThreeDigitForms(index, Form::Shorter));
+            measured[column].numbersLeast =
+                widestCellWidth(model_->WidestThreeDigitForms(index, Form::Narrower));
         }
         measured_ = std::move(measured); // only once every column is measured
     }

@@ -177,9 +177,10 @@ std::vector<std::string> ListboxModel::WidestCellTexts(std::int32_t column) cons
     return widest_.Texts(column);
 }
 
-std::vector<std::string> ListboxModel::WidestThreeDigitForms(std::int32_t column) const {
+std::vector<std::string> ListboxModel::WidestThreeDigitForms(std::int32_t column,
+                                                             WidestTexts::SampleForm form) const {
     readShapes();
-    return widest_.ThreeDigitSamples(column);
+    return widest_.ThreeDigitSamples(column, form);
 }
 
 // A cell written afresh is read again with the rows after it. A number overwritten may have been

@@ -49,7 +49,8 @@ class ListboxModel : public QAbstractTableModel {
     // widest text was replaced by a narrower one.
     std::vector<std::string> WidestCellTexts(std::int32_t column) const;
     // The same of the three-digit forms of the column's numbers (WidestTexts::ThreeDigitSamples).
-    std::vector<std::string> WidestThreeDigitForms(std::int32_t column) const;
+    std::vector<std::string> WidestThreeDigitForms(std::int32_t column,
+                                                   WidestTexts::SampleForm form) const;
     void SetByteAdvances(const ByteAdvances& advances);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;

@@ -220,12 +220,12 @@ NumberShape ShapeOf(std::string_view text) {
     return convertedShape(text);
 }
 
-std::string ShapeSample(NumberShape shape) {
+ThreeDigitForms ShapeSamples(NumberShape shape) {
     if (shape == 0)
-        return "0";
+        return {"0", "0"};
     const int signAndExponent = shape - 1;
-    return ThreeDigitText(signAndExponent >= kExponents, "888",
-                          signAndExponent % kExponents + kLowestShapeExponent);
+    return ThreeDigitFormsOf(signAndExponent >= kExponents, "888",
+                             signAndExponent % kExponents + kLowestShapeExponent);
 }
 
 } // namespace framework::detail

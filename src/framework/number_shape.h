@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/general_format.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -10,8 +12,8 @@
 
 namespace framework::detail {
 
-// What the three-digit form of a number (ThreeDigitForm) looks like but for its digits: its sign
-// and the decimal exponent of the number rounded to three significant digits. Numbers of one
+// What the three-digit forms of a number (ThreeDigitFormsOf) look like but for their digits: its
+// sign and the decimal exponent of the number rounded to three significant digits. Numbers of one
 // shape have forms of one length, and of one width in a font whose digits are all equally wide.
 // Shapes count from 0 (zero) to kNumberShapes - 1.
 using NumberShape = std::uint16_t;
@@ -29,8 +31,8 @@ inline constexpr NumberShape kNoNumber = kNumberShapes;
 // list of a million numbers notices.
 NumberShape ShapeOf(std::string_view text);
 
-// The three-digit form of a number of that shape with all its digits 8.
-std::string ShapeSample(NumberShape shape);
+// The three-digit forms of a number of that shape with all its digits 8.
+ThreeDigitForms ShapeSamples(NumberShape shape);
 
 // The shapes some numbers have.
 class ShapeSet {

@@ -140,12 +140,19 @@ std::vector<std::string> WidestTexts::Texts(std::int32_t columnIndex) const {
     return texts;
 }
 
-std::vector<std::string> WidestTexts::ThreeDigitSamples(std::int32_t columnIndex) const {
+std::vector<std::string> WidestTexts::ThreeDigitSamples(std::int32_t columnIndex,
+                                                        SampleForm form) const {
     std::vector<Kept> samples;
     if (index(columnIndex) < columns_.size())
         for (const NumberShape shape : columns_[index(columnIndex)].shapes.Shapes()) {
-            std::string sample = ShapeSample(shape);
-            samples.push_back({estimate(sample), std::move(sample)});
+            ThreeDigitForms forms = ShapeSamples(shape);
+            const std::uint32_t fixed = estimate(forms.fixed), exponent = estimate(forms.exponent);
+            const bool takesExponent =
+                form == SampleForm::Shorter ? ExponentFormShorter(forms) : exponent < fixed;
+            if (takesExponent)
+                samples.push_back({exponent, std::move(forms.exponent)});
+            else
+                samples.push_back({fixed, std::move(forms.fixed)});
         }
     std::stable_sort(samples.begin(), samples.end(),
                      [](const Kept& a, const Kept& b) { return a.estimate > b.estimate; });

@@ -53,9 +53,12 @@ class WidestTexts {
     void AddShapes(const std::vector<std::vector<std::string>>& rows, std::size_t first,
                    std::size_t end);
     void ForgetShapes() noexcept;
-    // The three-digit forms of the column's numbers that draw widest, a sample of each shape,
-    // the widest first; none for a column that holds no number.
-    std::vector<std::string> ThreeDigitSamples(std::int32_t column) const;
+    // The three-digit forms of the column's numbers that draw widest, a sample of each shape in
+    // its form with fewer characters (fixed on a tie) or in whichever of its fixed and exponent
+    // forms draws narrower (a number keeps three digits in either), the widest first; none for a
+    // column that holds no number.
+    enum class SampleForm { Shorter, Narrower };
+    std::vector<std::string> ThreeDigitSamples(std::int32_t column, SampleForm form) const;
 
   private:
     struct Kept {

@@ -357,6 +357,7 @@ void Window::Close() {
         return;
     for (std::size_t i = 0; i < keptInFront_.size(); ++i)
         keptInFront_[i]->Close();
+    windows().closed.reserve(windows().closed.size() + 1); // retiring it cannot fail then
     Notify(WindowEvent::Closing);
     closed_ = true;
     const bool hadKeyboard = widget_->isActiveWindow();

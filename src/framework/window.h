@@ -162,6 +162,8 @@ using WindowObserver = std::function<void(Window&, WindowEvent)>;
 void SetWindowObserver(WindowObserver observer);
 
 namespace detail {
+// Once no handler runs, the windows closed meanwhile are destroyed; it never fails, as a
+// handler's end calls it.
 void ReleaseClosedWindowsLater() noexcept;
 void DestroyAllWindows();
 } // namespace detail

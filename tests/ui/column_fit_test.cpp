@@ -23,9 +23,10 @@ ColumnDemand empty(int needed) {
 ColumnDemand chosen(int width, int needed = 100) {
     return {needed, true, width};
 }
-// A column of numbers whose three-digit forms take `threeDigits`.
-ColumnDemand numbers(int needed, int threeDigits) {
-    return {needed, true, std::nullopt, threeDigits};
+// A column of numbers whose shorter three-digit forms take `threeDigits`, and their narrower
+// forms `least`.
+ColumnDemand numbers(int needed, int threeDigits, std::optional<int> least = std::nullopt) {
+    return {needed, true, std::nullopt, threeDigits, least};
 }
 
 constexpr int kVisible = 300;
@@ -74,6 +75,12 @@ TEST(FitColumns, GivesTheKeysTheirNeedAndSharesTheRest) {
         {"short of room for three digits everywhere, the narrower are met first",
          {text(42), numbers(149, 60), numbers(161, 75), numbers(153, 65), numbers(149, 60)},
          {42, 60, 73, 65, 60}},
+        {"room for the shorter three-digit forms: they are kept",
+         {text(30), numbers(200, 120, 60), text(200), text(200)},
+         {30, 120, 75, 75}},
+        {"short of room for the shorter forms: room for the narrower",
+         {text(30), numbers(200, 100, 60), numbers(200, 100, 100), numbers(200, 100, 100)},
+         {30, 70, 100, 100}},
         {"short of room even so, a few characters each and overflow",
          {text(30), numbers(100, 60), numbers(100, 60), numbers(100, 60), numbers(100, 60),
           numbers(100, 60), numbers(100, 60), numbers(100, 60), numbers(100, 60)},
@@ -97,6 +104,10 @@ TEST(FitColumns, LetsAColumnGrowAsFarAsTheOthersCanGiveWay) {
         {"a need below readable stays", {text(30), text(100), text(20)}, 1, 250},
         {"the keys may grow too", {text(30), text(100), text(100)}, 0, 220},
         {"others keep three digits", {text(30), numbers(100, 60), numbers(100, 60)}, 1, 210},
+        {"others keep their narrower three digits when the shorter do not fit",
+         {text(30), numbers(100, 100, 60), numbers(100, 100, 60), numbers(100, 100, 60)},
+         1,
+         150},
         {"its own three digits when the others have no room to give",
          {text(30), numbers(100, 80), numbers(100, 80), numbers(100, 80), numbers(100, 80)},
          1,
@@ -156,23 +167,41 @@ void expectWidestOf(const std::set<std::string>& held, const std::vector<std::st
     }
 }
 
+using SampleForm = framework::detail::WidestTexts::SampleForm;
+
+// Of a number's three-digit forms, the one with fewer characters or the one that draws narrower,
+// fixed on a tie.
+std::string sample(const framework::detail::ThreeDigitForms& forms, SampleForm form) {
+    const bool exponent = form == SampleForm::Shorter
+                              ? forms.exponent.size() < forms.fixed.size()
+                              : estimate(forms.exponent) < estimate(forms.fixed);
+    return exponent ? forms.exponent : forms.fixed;
+}
+
 // The same of the column's texts and of the three-digit forms of its numbers.
 void expectWidestKept(const framework::detail::ListboxModel& model, std::int32_t column) {
-    std::set<std::string> texts, forms;
+    std::set<std::string> texts, shorter, narrower;
     for (std::int32_t row = 0; row < model.RowCount(); ++row)
         if (const std::string& cell = model.Cell(row, column); !cell.empty()) {
             texts.insert(cell);
             if (const auto shape = framework::detail::ShapeOf(cell);
-                shape != framework::detail::kNoNumber)
-                forms.insert(framework::detail::ShapeSample(shape));
+                shape != framework::detail::kNoNumber) {
+                shorter.insert(sample(framework::detail::ShapeSamples(shape), SampleForm::Shorter));
+                narrower.insert(
+                    sample(framework::detail::ShapeSamples(shape), SampleForm::Narrower));
+            }
         }
     {
         SCOPED_TRACE("texts");
         expectWidestOf(texts, model.WidestCellTexts(column));
     }
     {
-        SCOPED_TRACE("three-digit forms");
-        expectWidestOf(forms, model.WidestThreeDigitForms(column));
+        SCOPED_TRACE("shorter three-digit forms");
+        expectWidestOf(shorter, model.WidestThreeDigitForms(column, SampleForm::Shorter));
+    }
+    {
+        SCOPED_TRACE("narrower three-digit forms");
+        expectWidestOf(narrower, model.WidestThreeDigitForms(column, SampleForm::Narrower));
     }
 }
 

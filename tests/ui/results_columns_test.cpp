@@ -5,7 +5,9 @@
 // a column by hand, or moving through the rows by keyboard, leaves every column within reach.
 
 #include "framework/button_controls.h"
+#include "framework/clipboard.h"
 #include "framework/listbox.h"
+#include "framework/menu_dispatch.h"
 #include "framework/text_controls.h"
 #include "runtime/random.h"
 #include "runtime/text.h"
@@ -225,6 +227,58 @@ TEST_F(ResultsColumns, PaintNumbersOfEveryScaleRoundedToTheDigitsThatFit) {
         ClickAndSettle("EnvK12");
         ASSERT_FALSE(Table().Cell(0, 4).empty());
         EXPECT_EQ(FirstUnfaithfulCell(false), "") << "after simulations";
+    }
+}
+
+// Positions in base pairs over 0 to 2e8 and 0 to 1e9, at the default window size after the K
+// function and simulations: every value too wide for its column keeps at least two significant
+// digits and most keep three, large ones in the compact exponent form ("2.01e6", never
+// "2e+06"); its tooltip and Copy still give it whole.
+TEST_F(ResultsColumns, LargeValuesKeepTwoDigitsAtLeastAndMostThree) {
+    const struct {
+        const char* file;
+        const char* step;
+    } cases[] = {{"positions_to_2e8.txt", "1000000"}, {"positions_to_1e9.txt", "5000000"}};
+    runtime::SeedRnd(17);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        Open(Fixture(c.file));
+        Type("stepsize", c.step);
+        ClickAndSettle("K12");
+        Named<framework::CheckBox>("Record1Box").SetValue(true);
+        Type("nsimbox", "19");
+        ClickAndSettle("EnvK12");
+        ASSERT_EQ(Table().ListCount(), 100);
+        int squeezed = 0, threeDigits = 0;
+        for (std::int32_t row = 0; row < Table().ListCount(); ++row)
+            for (std::int32_t column = 1; column < Table().ColumnCount(); ++column) {
+                const std::string& text = Table().Cell(row, column);
+                const std::string painted = Table().PaintedCell(row, column);
+                if (painted == text)
+                    continue;
+                SCOPED_TRACE(text + " paints " + painted);
+                const double value = *runtime::ParseNumber(text);
+                ++squeezed;
+                EXPECT_LE(UnitsOffSignificantDigit(painted, value, 2), 0.5 + 1e-9);
+                threeDigits += UnitsOffThirdDigit(painted, value) <= 0.5 + 1e-9;
+                EXPECT_EQ(painted.find_first_of("+ "), std::string::npos);
+                EXPECT_EQ(painted.find("e0"), std::string::npos);
+                EXPECT_EQ(painted.find("e-0"), std::string::npos);
+                if (squeezed == 1) {
+                    EXPECT_EQ(TooltipAt(row, column).toStdString(), text);
+                }
+            }
+        ASSERT_GT(squeezed, 200) << "most values are too wide for their columns";
+        EXPECT_GT(threeDigits * 2, squeezed) << "most keep three digits";
+        EXPECT_EQ(FirstUnfaithfulCell(false), "");
+        std::string table = "t\tKhat\tLhat\tLower Env\tUpper Env\r";
+        for (const std::vector<std::string>& cells : RowTexts(Table())) {
+            for (std::size_t column = 0; column < cells.size(); ++column)
+                table += (column ? "\t" : "") + cells[column];
+            table += "\r";
+        }
+        ASSERT_TRUE(framework::ChooseMenuItem("EditCopy"));
+        EXPECT_EQ(framework::Clipboard().Text(), table) << "Copy gives every cell whole";
     }
 }
 

@@ -71,11 +71,16 @@ double UnitsOffLastDigit(const std::string& painted, double value) {
     return (std::abs(std::strtod(painted.c_str(), nullptr) - value) - slack) / unit;
 }
 
-double UnitsOffThirdDigit(const std::string& painted, double value) {
+double UnitsOffSignificantDigit(const std::string& painted, double value, int n) {
     char scientific[32];
     std::snprintf(scientific, sizeof scientific, "%.16e", value);
     const int exponent = std::atoi(std::strchr(scientific, 'e') + 1);
-    return std::abs(std::strtod(painted.c_str(), nullptr) - value) / std::pow(10.0, exponent - 2);
+    return std::abs(std::strtod(painted.c_str(), nullptr) - value) /
+           std::pow(10.0, exponent - (n - 1));
+}
+
+double UnitsOffThirdDigit(const std::string& painted, double value) {
+    return UnitsOffSignificantDigit(painted, value, 3);
 }
 
 std::vector<std::string> HeadingTexts(const framework::Listbox& list) {

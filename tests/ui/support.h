@@ -42,9 +42,10 @@ std::vector<std::string> ColumnTexts(const framework::Listbox& list, std::int32_
 std::vector<std::vector<std::string>> RowTexts(const framework::Listbox& list);
 
 // How far a painted number lies from the value, in units of its own last painted digit, and in
-// units of the value's third significant digit: at most a half when it is rounded correctly, and
-// when it keeps three significant digits.
+// units of the value's nth (third) significant digit: at most a half when it is rounded
+// correctly, and when it keeps n (three) significant digits.
 double UnitsOffLastDigit(const std::string& painted, double value);
+double UnitsOffSignificantDigit(const std::string& painted, double value, int n);
 double UnitsOffThirdDigit(const std::string& painted, double value);
 
 // A folder of its own under the system's temporary folder, removed with everything in it.
