@@ -51,7 +51,7 @@ QtMessageHandler passedOn = nullptr;
 
 void withoutThreadStartWarnings(QtMsgType type, const QMessageLogContext& context,
                                 const QString& message) {
-    if (!message.startsWith(QStringLiteral("QThread::start: Thread creation error")))
+    if (passedOn && !message.startsWith(QStringLiteral("QThread::start: Thread creation error")))
         passedOn(type, context, message);
 }
 
