@@ -4,6 +4,7 @@
 #include "framework/bridged_widget.h"
 #include "framework/class_record.h"
 #include "framework/dialogs.h"
+#include "framework/thread_pool.h"
 #include "framework/window.h"
 #include "runtime/background.h"
 #include "runtime/exception.h"
@@ -97,6 +98,10 @@ void RuntimeInit(int& argc, char** argv, const ApplicationIdentity& identity) {
     keepNoUserSettings();
     if (!QCoreApplication::instance())
         ownedApplication() = std::make_unique<QApplication>(argc, argv);
+    if (KeepPoolThreads() == 0) {
+        std::cerr << kNoThreadReport << std::endl;
+        EndProcessNow(1);
+    }
     QCoreApplication::setApplicationName(QString::fromStdString(identity.name));
     QCoreApplication::setApplicationVersion(QString::fromStdString(identity.version));
     QApplication::setQuitOnLastWindowClosed(false);
@@ -153,6 +158,8 @@ int RuntimeExit() {
     runtime::SetBackgroundTaskHook(nullptr);
     onEventThread = false;
     detail::ReleaseNursery();
+    if (PoolHoldsThreadThatNeverStarted())
+        EndProcessNow(exitStatus);
     ownedApplication().reset();
     return exitStatus;
 }

@@ -14,9 +14,13 @@ struct ApplicationIdentity {
     std::string version;
 };
 
-// Starts the framework: the Qt application (unless the caller made one, as test programs do)
-// and the background-task hook. Call once, on the thread that will run the event loop.
+// Starts the framework: the Qt application (unless the caller made one, as test programs do), the
+// threads Qt paints with and the background-task hook. Call on the thread that will run the event
+// loop. When not one thread can start, the process ends with status 1 and kNoThreadReport on
+// standard error: the program could not even paint.
 void RuntimeInit(int& argc, char** argv, const ApplicationIdentity& identity);
+inline constexpr const char* kNoThreadReport =
+    "Tolvex cannot start: the system did not let it start a thread.";
 
 // Runs the program's start-up routine.
 void _RunFrameworkInitialization(const Delegate& startup);
@@ -41,7 +45,8 @@ inline constexpr const char* kOutOfMemoryReport = "Not enough memory to complete
 // the class records and the dialog host.
 void finalize();
 
-// Shuts the runtime down; gives the exit status.
+// Shuts the runtime down; gives the exit status. When one of Qt's painting threads never started,
+// the process ends here with that status instead, since Qt's shutdown would wait for it.
 int RuntimeExit();
 
 // The number of event handlers and window constructions running now (nested when their work

@@ -3,6 +3,8 @@
 // without hanging, refuses in one sentence or succeeds, keeps what it refuses to change, never
 // shows "inf" or "nan", and stays within its memory.
 
+#include "support/scratch_folder.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -29,36 +31,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
+using tolvex_test::kSanitized;
 
 // A folder of its own under the system's temporary folder, removed with everything in it.
-class Folder {
+class Folder : public tolvex_test::ScratchFolder {
   public:
-    Folder() {
-        std::random_device device;
-        path_ = fs::temp_directory_path() / ("tolvex-hostile-" + std::to_string(device()));
-        fs::create_directories(path_);
-    }
-    ~Folder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    Folder(const Folder&) = delete;
-    Folder& operator=(const Folder&) = delete;
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
+    Folder() : ScratchFolder("tolvex-hostile-") {}
 };
 
 struct Outcome {
