@@ -1,5 +1,6 @@
 #include "app/application.h"
 
+#include "analysis/limits.h"
 #include "app/file_types.h"
 #include "framework/application.h"
 #include "framework/picture_controls.h"
@@ -10,6 +11,8 @@
 #include "ui/static_url.h"
 #include "ui/window1.h"
 
+#include <malloc.h>
+
 namespace app {
 
 Platform DesktopPlatform() {
@@ -17,6 +20,8 @@ Platform DesktopPlatform() {
 }
 
 int main(int argc, char** argv, Platform platform) {
+    // Each malloc arena reserves address space that a limited process may need for its data.
+    mallopt(M_ARENA_MAX, analysis::kMallocArenas);
     framework::RuntimeInit(argc, argv, {"Tolvex", TOLVEX_VERSION});
     framework::SetDialogHost(std::move(platform.dialogs));
     SetProgramIcon();
