@@ -55,9 +55,10 @@ void checkSize(std::int64_t records, std::size_t mostEvents, std::int64_t line,
         throw Refusal{AtLine(line) + ": the event table would hold " + CountText(values) +
                       " values, records times the events of the longest record (at most " +
                       CountText(double(kMostEventValues)) + "); " + kLoadLess + "."};
-    if (auto refusal = MemoryRefusal(LoadBytes(values), AtLine(line) + ": loading this file",
-                                     kLoadLess, budget))
-        throw Refusal{*refusal};
+    // Checked on every line: the sentence is made only for a refusal.
+    if (LoadBytes(values) > budget.bytes)
+        throw Refusal{*MemoryRefusal(LoadBytes(values), AtLine(line) + ": loading this file",
+                                     kLoadLess, budget)};
 }
 
 Header parseHeader(std::string_view line) {
