@@ -1,13 +1,13 @@
 #include "runtime/process_memory.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <fcntl.h>
 #include <pthread.h>
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
-#include <vector>
 
 namespace runtime {
 
@@ -15,16 +15,22 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The whole text of a small file; empty when it cannot be read. Read without streams, which would
-// take an allocation that fails for an empty file instead of passing the failure on.
+// The whole text of a small file; empty when it cannot be read. Not through a stream: a stream
+// would swallow a failed allocation and give an empty text, which reads as "no limit".
 std::string textOf(const fs::path& file) {
     std::string text;
     const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0)
         return text;
     char piece[4096];
-    for (::ssize_t count; (count = ::read(descriptor, piece, sizeof piece)) > 0;)
+    for (;;) {
+        const ::ssize_t count = ::read(descriptor, piece, sizeof piece);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            break;
         text.append(piece, std::size_t(count));
+    }
     ::close(descriptor);
     return text;
 }
@@ -102,7 +108,9 @@ std::optional<double> leftInHierarchy(const fs::path& hierarchy, std::string_vie
     std::error_code error;
     if (!fs::is_directory(hierarchy, error))
         return std::nullopt;
-    const fs::path root = hierarchy.lexically_normal();
+    fs::path root = hierarchy.lexically_normal();
+    if (!root.has_filename() && root.has_relative_path())
+        root = root.parent_path(); // "/sys/fs/cgroup/" names the same folder as without the "/"
     fs::path folder = (root / fs::path(group).relative_path()).lexically_normal();
     const bool inside =
         std::mismatch(root.begin(), root.end(), folder.begin(), folder.end()).first == root.end();

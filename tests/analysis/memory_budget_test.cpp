@@ -63,6 +63,8 @@ TEST(MemoryBudget, CgroupFilesGiveWhatTheTightestGroupLeaves) {
         SCOPED_TRACE(std::string(c.fixture) + " " + c.cgroupText);
         const auto left = runtime::CgroupMemoryLeft(kFixtures + c.fixture, c.cgroupText);
         ASSERT_EQ(left.has_value(), c.leftMiB.has_value());
+        // The same folder named with a final "/".
+        EXPECT_EQ(runtime::CgroupMemoryLeft(kFixtures + c.fixture + "/", c.cgroupText), left);
         if (left) {
             EXPECT_DOUBLE_EQ(*left / kMiB, *c.leftMiB);
         }
