@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
+#include <new>
 
 namespace framework {
 
@@ -448,8 +449,13 @@ void ReleaseClosedWindowsLater() {
     WindowList& list = windows();
     if (list.closed.empty() || list.releaseScheduled || EventDepth() > 0)
         return;
-    list.releaseScheduled = true;
-    QTimer::singleShot(0, QCoreApplication::instance(), releaseClosedWindows);
+    // This runs as an event's scope ends, where a failure may not leave: without the memory to
+    // schedule the release, the closed windows wait for the end of a later event.
+    try {
+        QTimer::singleShot(0, QCoreApplication::instance(), releaseClosedWindows);
+        list.releaseScheduled = true;
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 void DestroyAllWindows() {
