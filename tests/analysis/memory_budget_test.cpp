@@ -3,6 +3,7 @@
 // the fewer threads a run uses under it.
 
 #include "analysis/data_file.h"
+#include "analysis/intensity.h"
 #include "analysis/k_function.h"
 #include "analysis/limits.h"
 #include "analysis/simulation.h"
@@ -17,6 +18,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -167,6 +169,12 @@ TEST(MemoryBudget, ARefusalNamesTheLimitThatSetsTheBudget) {
     AnalysisState state =
         reference::StateWith(reference::UniformRecords(2000, 1, 4000, false, 3), 4000);
     EXPECT_EQ(analysis::KRunRefusal(state, "1", false, analysis::kBidirectional), std::nullopt);
+    const MemoryBudget tight = analysis::BudgetWithin({(256 + 40) * kMiB, std::nullopt}, 8 * kMiB);
+    if (std::thread::hardware_concurrency() > 1) {
+        EXPECT_GT(analysis::PlanKRun(state, 2000, analysis::kBidirectional, kUnlimited).threads, 1);
+    }
+    EXPECT_EQ(analysis::PlanKRun(state, 2000, analysis::kBidirectional, tight).threads, 1)
+        << "threads whose stacks do not fit leave the work to the calling one";
     const ProcessLimits limits(addressSpaceLeft(20));
     EXPECT_EQ(analysis::KRunRefusal(state, "1", false, analysis::kBidirectional),
               "The K function at step size 1 would need 32 MB of memory, and this process may use "
@@ -219,7 +227,7 @@ TEST(MemoryBudget, SimulationsUseFewerThreadsUnderATightLimitWithTheSameResults)
 }
 
 // A load that its table would not let fit is refused at the line that makes it too large, and
-// the state stays as it was.
+// the state stays as it was; an intensity file too, before it is read.
 TEST(MemoryBudget, ALoadIsRefusedWhenItsTableWouldNotFitTheLimit) {
     std::string text = "2\t0\t100000\nA\tB\n";
     for (int i = 0; i < 20000; ++i)
@@ -244,6 +252,15 @@ TEST(MemoryBudget, ALoadIsRefusedWhenItsTableWouldNotFitTheLimit) {
     runtime::TextInputStream stream(text);
     EXPECT_EQ(analysis::ReadData(state, stream, false).refusal, std::nullopt);
     EXPECT_EQ(state.n(1), 19999);
+
+    // An intensity file makes one running sum per unit of the record length.
+    state.alen = 10'000'000;
+    runtime::TextInputStream weights("year\tweight\n1\t1\n");
+    const ProcessLimits limits(addressSpaceLeft(10));
+    EXPECT_EQ(analysis::PrepareIntensity(state, weights).refusal,
+              "An intensity file for a record length of 10000000 would need 77 MB of memory, and "
+              "this process may use at most 10 MB more (its address-space limit); load data over "
+              "a shorter period first.");
 }
 
 } // namespace
