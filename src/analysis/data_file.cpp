@@ -45,14 +45,20 @@ std::vector<std::string_view> leadingFields(std::string_view line, std::int32_t 
     return fields;
 }
 
+constexpr const char* kLoadLess = "load fewer records or fewer events at a time";
+
 // X and Xsim hold records times the events of the longest record.
-void checkSize(std::int64_t records, std::size_t mostEvents, std::int64_t line) {
+void checkSize(std::int64_t records, std::size_t mostEvents, std::int64_t line,
+               const MemoryBudget& budget) {
     const double values = double(records) * double(std::max<std::size_t>(mostEvents, 1));
     if (values > double(kMostEventValues))
         throw Refusal{AtLine(line) + ": the event table would hold " + CountText(values) +
                       " values, records times the events of the longest record (at most " +
-                      CountText(double(kMostEventValues)) +
-                      "); load fewer records or fewer events at a time."};
+                      CountText(double(kMostEventValues)) + "); " + kLoadLess + "."};
+    // Checked on every line: the sentence is made only for a refusal.
+    if (LoadBytes(values) > budget.bytes)
+        throw Refusal{*MemoryRefusal(LoadBytes(values), AtLine(line) + ": loading this file",
+                                     kLoadLess, budget)};
 }
 
 // Text saved as UTF-16 reaches the reader byte by byte: its byte-order mark as "ÿþ" or "þÿ"
@@ -144,12 +150,23 @@ std::vector<std::string> parseNames(const std::string& line, std::int32_t record
     return names;
 }
 
+// The names are copied out of their line and each later makes a row of the log.
+void checkNamesMemory(const std::string& line, const MemoryBudget& budget) {
+    if (auto refusal =
+            MemoryRefusal(2 * ArrayBytes<char>(double(line.size())),
+                          AtLine(2) + ": the record names", "load fewer records at a time", budget))
+        throw Refusal{*refusal};
+}
+
 ParsedFile parseFile(runtime::TextInputStream& stream) {
+    const MemoryBudget budget = CurrentMemoryBudget();
     ParsedFile file;
     file.header = parseHeader(stream.ReadLine());
     const std::int32_t records = file.header.Gn + 1;
     const double origin = std::min(file.header.startyear, file.header.endyear);
-    file.names = parseNames(stream.ReadLine(), records);
+    const std::string namesLine = stream.ReadLine();
+    checkNamesMemory(namesLine, budget);
+    file.names = parseNames(namesLine, records);
     file.events.resize(static_cast<std::size_t>(records));
     for (std::int64_t line = 3; !stream.Eof(); ++line) {
         const std::string text = stream.ReadLine();
@@ -161,7 +178,7 @@ ParsedFile parseFile(runtime::TextInputStream& stream) {
             events.push_back(parseEvent(cells[i], line, i + 1, origin));
             file.mostEvents = std::max(file.mostEvents, events.size());
         }
-        checkSize(records, file.mostEvents, line);
+        checkSize(records, file.mostEvents, line, budget);
         runtime::RuntimeBackgroundTask();
     }
     return file;

@@ -64,6 +64,11 @@ ReadIntensityResult PrepareIntensity(const AnalysisState& state, runtime::TextIn
         return refused("The record length " + runtime::Str(state.alen) +
                        " is too long for an intensity file (at most " +
                        runtime::Str(kMostIntensityUnits) + " units).");
+    if (auto refusal =
+            MemoryRefusal(ArrayBytes<double>(state.alen + 1.0),
+                          "An intensity file for a record length of " + runtime::Str(state.alen),
+                          "load data over a shorter period first"))
+        return refused(*refusal);
     ReadIntensityResult read;
     read.I_val.Redim(state.alen);
     std::int32_t reached = 0;

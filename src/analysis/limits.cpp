@@ -8,6 +8,7 @@
 #include "runtime/text.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -72,13 +73,14 @@ KernelInput kernelInput(const AnalysisState& state, std::int32_t model) {
 // The largest table, from one that takes every record in one pass down to one record at a time,
 // for which `bytes` of it stays within the budget; 0 when none does.
 template <typename BytesWith>
-std::size_t largestTableWithin(std::int64_t events, std::int32_t records, BytesWith bytes) {
+std::size_t largestTableWithin(std::int64_t events, std::int32_t records, BytesWith bytes,
+                               double budget) {
     std::int32_t fewest = 1, most = records;
-    if (bytes(OnePassTableEntries(events, 1)) > kMemoryBudget)
+    if (bytes(OnePassTableEntries(events, 1)) > budget)
         return 0;
     while (fewest < most) {
         const std::int32_t middle = fewest + (most - fewest + 1) / 2;
-        if (bytes(OnePassTableEntries(events, middle)) <= kMemoryBudget)
+        if (bytes(OnePassTableEntries(events, middle)) <= budget)
             fewest = middle;
         else
             most = middle - 1;
@@ -94,7 +96,44 @@ double kernelSteps(std::int32_t classes, const KernelInput& input, std::size_t t
     return double(classes) * double(input.events) * (double(input.records) + 2.0 * groups);
 }
 
+std::atomic<ProcessMemoryReader> processMemoryReader{runtime::ReadProcessMemory};
+
+const char* limitName(MemoryLimit limit) {
+    return limit == MemoryLimit::AddressSpace ? "its address-space limit"
+                                              : "its control group's memory limit";
+}
+
 } // namespace
+
+double MemoryBudget::ThreadBytes(double threads) const {
+    if (threadStackBytes == 0.0 || threads <= 0.0)
+        return 0.0;
+    return threads * threadStackBytes +
+           std::min(threads, double(runtime::kMallocArenas - 1)) * runtime::kArenaAddressSpace;
+}
+
+MemoryBudget BudgetWithin(const runtime::ProcessMemory& room, double threadStackBytes) {
+    MemoryBudget budget;
+    const auto keepWithin = [&budget](const std::optional<double>& left, MemoryLimit limit) {
+        if (left && *left - kQtHeadroom < budget.bytes) {
+            budget.bytes = std::max(*left - kQtHeadroom, 0.0);
+            budget.limit = limit;
+        }
+    };
+    keepWithin(room.addressSpaceLeft, MemoryLimit::AddressSpace);
+    keepWithin(room.cgroupLeft, MemoryLimit::ControlGroup);
+    if (room.addressSpaceLeft)
+        budget.threadStackBytes = threadStackBytes;
+    return budget;
+}
+
+MemoryBudget CurrentMemoryBudget() {
+    return BudgetWithin(processMemoryReader.load()(), double(runtime::DefaultThreadStackBytes()));
+}
+
+ProcessMemoryReader SetProcessMemoryReader(ProcessMemoryReader reader) {
+    return processMemoryReader.exchange(reader);
+}
 
 std::string CountText(double count) {
     if (!std::isfinite(count))
@@ -107,11 +146,16 @@ std::string MegabytesText(double bytes) {
 }
 
 std::optional<std::string> MemoryRefusal(double bytes, const std::string& task,
-                                         const std::string& remedy) {
-    if (bytes <= kMemoryBudget)
+                                         const std::string& remedy, const MemoryBudget& budget) {
+    if (bytes <= budget.bytes)
         return std::nullopt;
-    return task + " would need " + MegabytesText(bytes) + " of memory (at most " +
-           MegabytesText(kMemoryBudget) + "); " + remedy + ".";
+    const std::string need = task + " would need " + MegabytesText(bytes) + " of memory";
+    if (budget.limit == MemoryLimit::Budget)
+        return need + " (at most " + MegabytesText(kMemoryBudget) + "); " + remedy + ".";
+    // Whole megabytes rounded down, so that what is asked never reads as what is left.
+    return need + ", and this process may use at most " +
+           CountText(std::floor(budget.bytes / kMegabyte)) + " MB more (" +
+           limitName(budget.limit) + "); " + remedy + ".";
 }
 
 std::optional<std::string> WorkRefusal(double steps, const std::string& task,
@@ -120,6 +164,10 @@ std::optional<std::string> WorkRefusal(double steps, const std::string& task,
         return std::nullopt;
     return task + " would take " + CountText(steps) + " steps of work (at most " +
            CountText(kMostWorkSteps) + ", about a minute); " + remedy + ".";
+}
+
+double LoadBytes(double values) {
+    return 4 * ArrayBytes<double>(values);
 }
 
 double ClipboardBytes(double textBytes) {
@@ -134,7 +182,8 @@ double TextTableBytes(double rows, double cellsPerRow) {
 
 // The new grid and estimates, the kernel's scratch, and the rows of the table as numbers and as
 // text. The kernel's table takes what the rest leaves, up to all records in one pass.
-KRunPlan PlanKRun(const AnalysisState& state, std::int32_t classes, std::int32_t model) {
+KRunPlan PlanKRun(const AnalysisState& state, std::int32_t classes, std::int32_t model,
+                  const MemoryBudget& budget) {
     const KernelInput input = kernelInput(state, model);
     const double grid = ArrayBytes<double>(2.0 * (classes + 1.0)) +
                         ArrayBytes<double>((state.Gn + 1.0) * (classes + 1.0));
@@ -149,12 +198,18 @@ KRunPlan PlanKRun(const AnalysisState& state, std::int32_t classes, std::int32_t
     plan.threads = double(input.events) * classes < kWorthSharing ? 1 : WorkerCount(classes);
     const auto bytesWith = [&](std::size_t entries) {
         return grid + table +
-               KScratchBytes(model, input.events, input.records, classes, entries, plan.threads);
+               KScratchBytes(model, input.events, input.records, classes, entries, plan.threads) +
+               budget.ThreadBytes(plan.threads - 1.0);
     };
+    // Threads whose stacks the address space cannot hold leave the work to the calling one.
+    if (budget.threadStackBytes > 0.0 &&
+        bytesWith(OnePassTableEntries(input.events, 1)) > budget.bytes)
+        plan.threads = 1;
     plan.tableEntries = OnePassTableEntries(input.events, input.records);
     if (model == kBidirectional)
-        plan.tableEntries = std::max(largestTableWithin(input.events, input.records, bytesWith),
-                                     OnePassTableEntries(input.events, 1));
+        plan.tableEntries =
+            std::max(largestTableWithin(input.events, input.records, bytesWith, budget.bytes),
+                     OnePassTableEntries(input.events, 1));
     plan.bytes = bytesWith(plan.tableEntries);
     plan.steps = kernelSteps(classes, input, plan.tableEntries);
     return plan;
@@ -165,7 +220,7 @@ KRunPlan PlanKRun(const AnalysisState& state, std::int32_t classes, std::int32_t
 // position pool of shuffled placement, its pooled row, and its kernel's scratch. All workers take
 // every record in one pass while they fit; else fewer workers, down to one with a smaller table.
 SimulationPlan PlanSimulations(const AnalysisState& state, std::int32_t model, std::int32_t nsim,
-                               bool shuffle, std::int32_t mostWorkers) {
+                               bool shuffle, std::int32_t mostWorkers, const MemoryBudget& budget) {
     const KernelInput input = kernelInput(state, model);
     const double classes = state.nh;
     // The sort takes one class's values aside at a time.
@@ -179,20 +234,25 @@ SimulationPlan PlanSimulations(const AnalysisState& state, std::int32_t model, s
         return positions + pool + ArrayBytes<double>(classes + 1.0) +
                KScratchBytes(model, input.events, input.records, state.nh, entries, 1);
     };
+    // Workers beyond the calling thread also take the address space of their threads.
+    const auto bytesWith = [&](std::int32_t workers, std::size_t entries) {
+        return shared + workers * perWorker(entries) + budget.ThreadBytes(workers - 1.0);
+    };
     SimulationPlan plan;
     plan.tableEntries = OnePassTableEntries(input.events, input.records);
-    const double fitting = std::floor((kMemoryBudget - shared) / perWorker(plan.tableEntries));
-    plan.workers = std::int32_t(std::clamp<double>(fitting, 0.0, std::max(mostWorkers, 1)));
+    plan.workers = std::max(mostWorkers, 1);
+    while (plan.workers > 0 && bytesWith(plan.workers, plan.tableEntries) > budget.bytes)
+        --plan.workers;
     if (plan.workers == 0 && model == kBidirectional) {
-        const std::size_t entries =
-            largestTableWithin(input.events, input.records,
-                               [&](std::size_t entries) { return shared + perWorker(entries); });
+        const std::size_t entries = largestTableWithin(
+            input.events, input.records, [&](std::size_t entries) { return bytesWith(1, entries); },
+            budget.bytes);
         if (entries > 0) {
             plan.workers = 1;
             plan.tableEntries = entries;
         }
     }
-    plan.bytes = shared + std::max(plan.workers, 1) * perWorker(plan.tableEntries);
+    plan.bytes = bytesWith(std::max(plan.workers, 1), plan.tableEntries);
     return plan;
 }
 
@@ -200,7 +260,7 @@ SimulationPlan PlanSimulations(const AnalysisState& state, std::int32_t model, s
 // shared weights, each worker's scratch, and the table as numbers and as text. The work: per row,
 // per term of its window, one product per record and the term's weight.
 SmootherPlan PlanSmoother(const AnalysisState& state, std::int64_t rows, std::int64_t terms,
-                          double windowTerms, bool sharedWeights) {
+                          double windowTerms, bool sharedWeights, const MemoryBudget& budget) {
     const double records = state.Gn + 1.0;
     const double columns = records + 1.0;
     const double perWindow = std::min(double(terms), windowTerms);
@@ -210,7 +270,8 @@ SmootherPlan PlanSmoother(const AnalysisState& state, std::int64_t rows, std::in
                  ArrayBytes<double>((terms + 1.0) * records) +
                  workers * ArrayBytes<double>(perWindow + records) +
                  ArrayBytes<double>(LongestRecord(state)) +
-                 ArrayBytes<double>(double(rows) * columns) + TextTableBytes(rows, columns);
+                 ArrayBytes<double>(double(rows) * columns) + TextTableBytes(rows, columns) +
+                 budget.ThreadBytes(workers - 1.0);
     constexpr double kWeightSteps = 16; // two powers, against one product per record
     plan.steps = double(rows) * perWindow * (records + (sharedWeights ? 1.0 : kWeightSteps));
     return plan;

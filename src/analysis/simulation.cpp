@@ -70,17 +70,18 @@ std::optional<std::string> memoryRefusal(const AnalysisState& state,
                                          const SimulationRequest& request) {
     const std::int32_t nsim = SimulationCount(request.nsimText);
     const bool shuffle = request.randomization.shuffle;
+    const MemoryBudget budget = CurrentMemoryBudget();
     const SimulationPlan plan =
-        PlanSimulations(state, request.model, nsim, shuffle, WorkerCount(nsim));
+        PlanSimulations(state, request.model, nsim, shuffle, WorkerCount(nsim), budget);
     if (plan.workers > 0)
         return std::nullopt;
     // Shuffled placement needs a pool of every position of the record, whatever else is asked.
-    if (shuffle && PlanSimulations(state, request.model, nsim, false, 1).workers > 0)
+    if (shuffle && PlanSimulations(state, request.model, nsim, false, 1, budget).workers > 0)
         return MemoryRefusal(plan.bytes,
                              "Shuffled placement over a record length of " + Str(state.alen),
-                             "choose another randomization method");
+                             "choose another randomization method", budget);
     return MemoryRefusal(plan.bytes, Str(double(nsim)) + " simulations",
-                         "choose fewer simulations or a larger step size");
+                         "choose fewer simulations or a larger step size", budget);
 }
 
 // The pooled K of one simulation from its positions into simkRow, and the per-record estimates

@@ -1,5 +1,7 @@
 #include "framework/thread_pool.h"
 
+#include "runtime/process_memory.h"
+
 #include <QSemaphore>
 #include <QString>
 #include <QThreadPool>
@@ -8,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
-#include <malloc.h>
 #include <memory>
 
 namespace framework {
@@ -20,11 +21,6 @@ namespace {
 constexpr int kStartTimeoutMs = 2000;
 // No holder outlives this, whatever happens to the thread that started it.
 constexpr int kHoldTimeoutMs = 60000;
-// The C library gives each thread that allocates an arena of its own, up to eight per core, and
-// each reserves 64 MB of address space: the pool's threads alone would take half a gigabyte of a
-// capped address space before the first window is drawn, and the font library, which does not
-// survive running out of memory, would then crash. Two arenas serve every thread.
-constexpr int kAllocatorArenas = 2;
 
 // What the holders share with the start-up: a holder that starts after the start-up gave up on it
 // still finds it, counts itself and is let go at once.
@@ -76,7 +72,10 @@ int KeepPoolThreads() {
     PoolThreads& threads = poolThreads();
     if (!threads.kept) {
         threads.kept = true;
-        mallopt(M_ARENA_MAX, kAllocatorArenas);
+        // Each kept thread would otherwise get an arena of its own: half a gigabyte of a capped
+        // address space before the first window is drawn, which the font library does not
+        // survive.
+        runtime::BoundMallocArenas();
         threads.holders = std::make_shared<Holders>();
         QThreadPool& pool = *QThreadPool::globalInstance();
         pool.setExpiryTimeout(-1);

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <random>
 #include <regex>
 #include <spawn.h>
@@ -46,8 +47,10 @@ struct Outcome {
     double peakMegabytes = 0.0;
 };
 
-// Runs the driver on the script and waits at most two minutes for it.
-Outcome runDriver(const fs::path& folder, const std::string& script) {
+// Runs the driver on the script and waits at most two minutes for it; under an address-space
+// limit of that many bytes when one is given.
+Outcome runDriver(const fs::path& folder, const std::string& script,
+                  std::optional<std::uint64_t> addressSpace = std::nullopt) {
     const fs::path input = folder / "script.txt", output = folder / "output.txt";
     std::ofstream(input) << script;
     posix_spawn_file_actions_t actions;
@@ -56,9 +59,15 @@ Outcome runDriver(const fs::path& folder, const std::string& script) {
     posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0600);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    char* argv[] = {const_cast<char*>(TOLVEX_DRIVER), nullptr};
+    std::vector<std::string> arguments{TOLVEX_DRIVER};
+    if (addressSpace)
+        arguments.insert(arguments.begin(), {"prlimit", "--as=" + std::to_string(*addressSpace)});
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
     pid_t child = 0;
-    const int spawned = posix_spawn(&child, TOLVEX_DRIVER, &actions, nullptr, argv, environ);
+    const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     Outcome outcome;
     if (spawned != 0)
@@ -316,6 +325,59 @@ TEST(HostileInputs, EndInOneSentenceOrSucceedWithinTheirMemory) {
     for (const HostileCase& c : cases) {
         SCOPED_TRACE(c.what);
         check(c);
+    }
+}
+
+// Under an address-space limit a simulation run uses the threads that fit and gives the same
+// table as without one; where it would not fit even on one thread, it is refused, and so is a load
+// when no room is left, in a sentence that names the limit. Nothing is killed and nothing hangs.
+TEST(HostileInputs, RunsFitTheAddressSpaceLimitOrNameIt) {
+    if (kSanitized)
+        GTEST_SKIP() << "sanitizers reserve more address space than any limit here leaves";
+    const Folder folder;
+    std::string text = "2\t0\t2000000\nA\tB\n";
+    std::mt19937 generator(7);
+    std::uniform_int_distribution<int> position(0, 1999999);
+    for (int i = 0; i < 100000; ++i)
+        text +=
+            std::to_string(position(generator)) + "\t" + std::to_string(position(generator)) + "\n";
+    write(folder.path() / "long.txt", text);
+    const auto script = [&](const char* nsim) {
+        return expanded("seed 3\nchoose {dir}/long.txt\nmenu FileOpen\ntype stepsize 40000\n"
+                        "click K12\nclick Record1Box\nclick Record2Box\ntype nsimbox " +
+                            std::string(nsim) + "\nclick EnvK12\nshow OutBox\n",
+                        folder.path());
+    };
+    const Outcome free = runDriver(folder.path(), script("8"));
+    ASSERT_TRUE(free.finished);
+    ASSERT_EQ(free.output.find("message: "), std::string::npos) << free.output;
+    const struct {
+        std::uint64_t limit;
+        const char* nsim;
+        const char* refused; // how the one message starts; null for a run like the free one
+    } cases[] = {
+        {700'000'000, "8", nullptr},
+        {1'500'000'000, "8", nullptr},
+        {700'000'000, "3000000", "3000000 simulations would need"},
+        // Less than Qt's headroom beyond what the program maps at start.
+        {300'000'000, "8", "Line 2: the record names would need"},
+    };
+    const std::regex namesTheLimit(".* would need [0-9]+ MB of memory, and this process may use at "
+                                   "most [0-9]+ MB more \\(its address-space limit\\); .*\\.");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.limit) + " bytes, " + c.nsim + " simulations");
+        const Outcome limited = runDriver(folder.path(), script(c.nsim), c.limit);
+        ASSERT_TRUE(limited.finished) << "the program hung";
+        EXPECT_EQ(limited.status, 0) << limited.output;
+        if (!c.refused) {
+            EXPECT_EQ(limited.output, free.output);
+            continue;
+        }
+        const std::vector<std::string> lines = linesOf(limited.output);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.front().rfind("message: " + std::string(c.refused), 0), 0u)
+            << lines.front();
+        EXPECT_TRUE(std::regex_match(lines.front(), namesTheLimit)) << lines.front();
     }
 }
 
