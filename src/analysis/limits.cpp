@@ -16,6 +16,8 @@ namespace analysis {
 namespace {
 
 constexpr double kMegabyte = double(1 << 20);
+// Work that every core may share.
+constexpr std::int64_t kAllCores = std::numeric_limits<std::int64_t>::max();
 
 // A row of text cells: its vector in the table and the heap's header of its cells; per cell the
 // text, and its characters on the heap (a number's text has at most 22 characters, which the
@@ -127,13 +129,16 @@ double ClipboardBytes(double textBytes) {
 }
 
 double TextTableBytes(double rows, double cellsPerRow) {
-    const double shapeReaders = WorkerCount(std::numeric_limits<std::int64_t>::max());
+    const double shapeReaders = WorkerCount(kAllCores);
     return rows * (kRowBytes + cellsPerRow * kCellBytes) +
            cellsPerRow * (2 * kColumnRecordBytes + shapeReaders * kShapeSetBytes);
 }
 
 // The new grid and estimates, the kernel's scratch, and the rows of the table as numbers and as
-// text. The kernel's table takes what the rest leaves, up to all records in one pass.
+// text. The kernel's table takes what the rest leaves, up to all records in one pass. A large
+// estimate shares its work among all cores, by classes or, when the classes are few, by slices of
+// the events; fewer threads take it when the buffers of all would not fit or would leave the
+// table so small that the work grew beyond its bound.
 KRunPlan PlanKRun(const AnalysisState& state, std::int32_t classes, std::int32_t model) {
     const KernelInput input = kernelInput(state, model);
     const double grid = ArrayBytes<double>(2.0 * (classes + 1.0)) +
@@ -145,19 +150,31 @@ KRunPlan PlanKRun(const AnalysisState& state, std::int32_t classes, std::int32_t
     plan.bytes = grid + table;
     if (!IsBivariate(model))
         return plan;
-    constexpr double kWorthSharing = double(1 << 20);
-    plan.threads = double(input.events) * classes < kWorthSharing ? 1 : WorkerCount(classes);
-    const auto bytesWith = [&](std::size_t entries) {
-        return grid + table +
-               KScratchBytes(model, input.events, input.records, classes, entries, plan.threads);
+    const auto planWith = [&](std::int32_t threads) {
+        const auto bytesWith = [&](std::size_t entries) {
+            return grid + table +
+                   KScratchBytes(model, input.events, input.records, classes, entries, threads);
+        };
+        KRunPlan with;
+        with.threads = threads;
+        with.tableEntries = OnePassTableEntries(input.events, input.records);
+        if (model == kBidirectional)
+            with.tableEntries = std::max(largestTableWithin(input.events, input.records, bytesWith),
+                                         OnePassTableEntries(input.events, 1));
+        with.bytes = bytesWith(with.tableEntries);
+        with.steps = kernelSteps(classes, input, with.tableEntries);
+        return with;
     };
-    plan.tableEntries = OnePassTableEntries(input.events, input.records);
-    if (model == kBidirectional)
-        plan.tableEntries = std::max(largestTableWithin(input.events, input.records, bytesWith),
-                                     OnePassTableEntries(input.events, 1));
-    plan.bytes = bytesWith(plan.tableEntries);
-    plan.steps = kernelSteps(classes, input, plan.tableEntries);
-    return plan;
+    constexpr double kWorthSharing = double(1 << 20);
+    const std::int32_t mostThreads =
+        double(input.events) * classes < kWorthSharing ? 1 : WorkerCount(kAllCores);
+    for (std::int32_t threads = mostThreads; threads >= 1; --threads) {
+        const KRunPlan shared = planWith(threads);
+        if (shared.bytes <= kMemoryBudget && shared.steps <= kMostWorkSteps)
+            return shared;
+    }
+    // A run that fits with no thread count is refused with the figures of all threads.
+    return planWith(mostThreads);
 }
 
 // Shared by the workers: the simulated values, the last simulation's estimates (the state keeps
