@@ -23,6 +23,7 @@ struct KScratch::Buffers {
     };
 
     std::vector<Event> events;    // the events in use, sorted by position
+    std::vector<Event> merged;    // the events while a shared sort merges them
     std::vector<double> values;   // distinct positions, ascending
     std::vector<std::int32_t> at; // index in values of each sorted event
     std::vector<double> table;    // (values + 1) rows of running counts, see buildTable
@@ -39,6 +40,16 @@ struct KScratch::Buffers {
     std::int64_t othersSum = 0;
     std::vector<double> pooling;     // per class, the pooled sum so far
     std::vector<double> sliceTotals; // per slice of a shared pass, the running sums before it
+    // Record by record, when the records do not fit in one table: the value index of each event,
+    // ascending within its record, and where each record begins; the events of all records
+    // below each value; per event, the other records' events within its nearer end; per value,
+    // the end of its window for the class at hand; per record, its count for that class.
+    std::vector<std::int32_t> own;
+    std::vector<std::size_t> ownStart;
+    std::vector<double> below;
+    std::vector<double> nearOthers;
+    std::vector<std::int32_t> ends;
+    std::vector<double> recordCounts;
 };
 
 KScratch::KScratch() : buffers_(std::make_unique<Buffers>()) {}
@@ -71,35 +82,6 @@ constexpr std::int32_t kShortestChain = 32;
 // Window starts a thread keeps at a time, for the classes of one batch.
 constexpr std::size_t kStartsBudget = std::size_t(1) << 24;
 
-// Sorts the events of records first..last and folds them into distinct values. Positions that
-// compare equal (0 and -0 among them) give every distance and every edge test alike.
-void foldEvents(const EventTableView& view, std::int32_t first, std::int32_t last, Buffers& b) {
-    std::size_t count = 0;
-    for (std::int32_t r = first; r <= last; ++r)
-        count += std::size_t(view.n[r] + 1);
-    b.events.clear();
-    b.events.reserve(count); // no more than the events: what KScratchBytes counts
-    b.values.reserve(count);
-    for (std::int32_t r = first; r <= last; ++r) {
-        const double* row = view.positions + std::size_t(r) * view.stride;
-        for (std::int32_t j = 0; j <= view.n[r]; ++j) {
-            // Sorting a NaN is undefined: no reader or randomization makes one, and none is taken.
-            if (std::isnan(row[j]))
-                throw std::invalid_argument("An event position is not a number.");
-            b.events.push_back({row[j], r});
-        }
-    }
-    std::sort(b.events.begin(), b.events.end(),
-              [](const Event& x, const Event& y) { return x.position < y.position; });
-    b.values.clear();
-    b.at.resize(b.events.size());
-    for (std::size_t k = 0; k < b.events.size(); ++k) {
-        if (b.values.empty() || !(b.values.back() == b.events[k].position))
-            b.values.push_back(b.events[k].position);
-        b.at[k] = std::int32_t(b.values.size()) - 1;
-    }
-}
-
 // A pass over the values that workers share takes them in slices: a few per worker, so that
 // they even out, and none too short to be worth handing out.
 constexpr std::int32_t kSlicesPerWorker = 4;
@@ -128,6 +110,67 @@ void forEachSlice(std::int32_t values, std::int32_t slices, std::int32_t workers
         work(std::int32_t(slice), sliceStart(values, slices, slice),
              sliceStart(values, slices, slice + 1), worker);
     });
+}
+
+// Sorts the events by position: on the calling thread, or in slices sorted side by side and then
+// merged pairwise, round by round. Events of equal position may end in any order: none of the
+// counts depends on it.
+void sortByPosition(Buffers& b, std::int32_t workers) {
+    const auto byPosition = [](const Event& x, const Event& y) { return x.position < y.position; };
+    const auto count = std::int32_t(b.events.size());
+    const std::int32_t slices = sliceCount(b.events.size(), workers);
+    if (slices == 1) {
+        std::sort(b.events.begin(), b.events.end(), byPosition);
+        return;
+    }
+    const auto at = [&](std::vector<Event>& events, std::int32_t slice) {
+        return events.begin() + sliceStart(count, slices, slice);
+    };
+    forEachSlice(count, slices, workers,
+                 [&](std::int32_t s, std::int32_t, std::int32_t, std::int32_t) {
+                     std::sort(at(b.events, s), at(b.events, s + 1), byPosition);
+                 });
+    b.merged.resize(b.events.size());
+    for (std::int32_t width = 1; width < slices; width *= 2) {
+        const std::int32_t pairs = (slices + 2 * width - 1) / (2 * width);
+        RunChunks(pairs, std::min(workers, pairs), [&](std::int64_t pair, std::int32_t) {
+            const auto first = std::int32_t(pair) * 2 * width;
+            const std::int32_t middle = std::min(first + width, slices);
+            const std::int32_t end = std::min(first + 2 * width, slices);
+            std::merge(at(b.events, first), at(b.events, middle), at(b.events, middle),
+                       at(b.events, end), at(b.merged, first), byPosition);
+        });
+        b.events.swap(b.merged);
+    }
+}
+
+// Sorts the events of records first..last and folds them into distinct values. Positions that
+// compare equal (0 and -0 among them) give every distance and every edge test alike.
+void foldEvents(const EventTableView& view, std::int32_t first, std::int32_t last, Buffers& b,
+                std::int32_t workers) {
+    std::size_t count = 0;
+    for (std::int32_t r = first; r <= last; ++r)
+        count += std::size_t(view.n[r] + 1);
+    b.events.clear();
+    b.events.reserve(count); // no more than the events: what KScratchBytes counts
+    b.values.reserve(count);
+    for (std::int32_t r = first; r <= last; ++r) {
+        const double* row = view.positions + std::size_t(r) * view.stride;
+        for (std::int32_t j = 0; j <= view.n[r]; ++j) {
+            // Sorting a NaN is undefined: no reader or randomization makes one, and none is taken.
+            if (std::isnan(row[j]))
+                throw std::invalid_argument("An event position is not a number.");
+            b.events.push_back({row[j], r});
+        }
+    }
+    sortByPosition(b, workers);
+    b.values.clear();
+    b.at.resize(b.events.size());
+    for (std::size_t k = 0; k < b.events.size(); ++k) {
+        if (b.values.empty() || !(b.values.back() == b.events[k].position))
+            b.values.push_back(b.events[k].position);
+        b.at[k] = std::int32_t(b.values.size()) - 1;
+    }
 }
 
 // Makes rows 0..V of width entries running sums: row a + 1 the sum of the terms of the values 0
@@ -599,48 +642,175 @@ void normaliseAndPool(const Buffers& b, std::int32_t alen, std::int32_t nh, doub
     }
 }
 
-// The records a table of about tableLimit entries holds side by side; at least one.
-std::int32_t groupSize(std::size_t tableLimit, std::size_t values, std::int32_t records) {
-    return std::int32_t(
-        std::clamp<std::size_t>(tableLimit / (values + 1), 2, std::size_t(records) + 1) - 1);
+// Record by record: the work of a class is a pass over the values for its windows and one over
+// each record's events, whatever the number of records, where a table of running counts would
+// take a pass over the values for every record.
+
+// Sorts the value indices of the events by record, ascending within each (the events are in value
+// order already), and counts the events below each value.
+void indexByRecord(Buffers& b, std::int32_t records) {
+    const auto V = std::int32_t(b.values.size());
+    b.ownStart.assign(std::size_t(records) + 1, 0);
+    for (const Event& e : b.events)
+        ++b.ownStart[std::size_t(e.record) + 1];
+    for (std::int32_t r = 0; r < records; ++r)
+        b.ownStart[r + 1] += b.ownStart[r];
+    b.own.resize(b.events.size());
+    b.recordCounts.assign(std::size_t(records), 0.0); // a cursor per record, for now
+    for (std::size_t k = 0; k < b.events.size(); ++k) {
+        const std::int32_t r = b.events[k].record;
+        b.own[b.ownStart[r] + std::size_t(b.recordCounts[r])] = b.at[k];
+        b.recordCounts[r] += 1.0;
+    }
+    b.below.assign(std::size_t(V) + 1, 0.0);
+    for (const std::int32_t a : b.at)
+        b.below[std::size_t(a) + 1] += 1.0;
+    for (std::int32_t a = 0; a < V; ++a)
+        b.below[a + 1] += b.below[a];
+}
+
+// The events of record i with a value index in [first, end), by bisection.
+double ownWithin(const Buffers& b, std::int32_t i, std::int32_t first, std::int32_t end) {
+    const auto begin = b.own.begin() + std::ptrdiff_t(b.ownStart[i]);
+    const auto last = b.own.begin() + std::ptrdiff_t(b.ownStart[i + 1]);
+    return double(std::lower_bound(begin, last, end) - std::lower_bound(begin, last, first));
+}
+
+// Runs work(first, end) on blocks of records: on the calling thread alone, or shared.
+template <typename Work>
+void forEachRecordBlock(std::int32_t records, const KernelThreads& threads, Work work) {
+    const std::int32_t blocks =
+        threads.count <= 1 ? 1 : std::min(records, threads.count * kSlicesPerWorker);
+    forEachSlice(records, blocks, threads.count,
+                 [&](std::int32_t, std::int32_t first, std::int32_t end, std::int32_t worker) {
+                     beforeClass(threads, worker);
+                     work(first, end);
+                 });
+}
+
+// Per event, the events of other records within its nearer-end distance: the pairs of the event
+// that keep the weight 1 in every class whose limit exceeds that distance.
+void findNearOthers(Buffers& b, std::int32_t records, const KernelThreads& threads) {
+    b.nearOthers.resize(b.own.size());
+    forEachRecordBlock(records, threads, [&](std::int32_t first, std::int32_t end) {
+        for (std::int32_t i = first; i < end; ++i)
+            for (std::size_t j = b.ownStart[i]; j < b.ownStart[i + 1]; ++j) {
+                const std::int32_t a = b.own[j];
+                const double e = b.nearEnd[a];
+                if (!(0.0 <= e)) {
+                    b.nearOthers[j] = 0.0; // no distance is at most a negative one
+                    continue;
+                }
+                const std::int32_t from = b.nearFrom[a], to = b.nearTo[a];
+                b.nearOthers[j] = (b.below[to] - b.below[from]) - ownWithin(b, i, from, to);
+            }
+    });
+}
+
+// First r in (a, V] whose value lies more than H above the value at a, for the values
+// first..end - 1, into ends.
+void windowEnds(const double* v, std::int32_t V, std::int32_t first, std::int32_t end, double H,
+                std::int32_t* ends) {
+    std::int32_t r = first < V ? windowEnd(v, V, first, H) : V;
+    for (std::int32_t a = first; a < end; ++a) {
+        while (r < V && !beyond(v, r, a, H))
+            ++r;
+        ends[a] = r;
+    }
+}
+
+// The weighted cumulative pair count of record i for class limit H, the windows of every value
+// being [lo, ends). The windows grow with the value, so record i's own events in them are counted
+// by two cursors. A pair weighs 1 within the focal event's nearer-end distance e, 2 beyond it:
+// all of its pairs weigh 1 when e reaches the limit, else those within e once and the rest twice.
+double recordCount(const Buffers& b, std::int32_t i, double H, const std::int32_t* lo) {
+    const std::size_t first = b.ownStart[i], last = b.ownStart[i + 1];
+    const std::int32_t* own = b.own.data();
+    std::size_t fromOwn = first, toOwn = first;
+    double count = 0.0;
+    for (std::size_t j = first; j < last; ++j) {
+        const std::int32_t a = own[j], from = lo[a], to = b.ends[a];
+        while (fromOwn < last && own[fromOwn] < from)
+            ++fromOwn;
+        while (toOwn < last && own[toOwn] < to)
+            ++toOwn;
+        const double others = (b.below[to] - b.below[from]) - double(toOwn - fromOwn);
+        count += H <= b.nearEnd[a] ? others : 2.0 * others - b.nearOthers[j];
+    }
+    return count;
+}
+
+// The estimate record by record, class by class: the windows of the class shared among threads
+// by slices of the values, then its records by blocks; take(t, i, count) in record order.
+template <typename Take>
+void recordByRecord(Buffers& b, const GridView& grid, const KernelThreads& threads, Take take) {
+    const auto V = std::int32_t(b.values.size());
+    const auto records = std::int32_t(b.pairs.size());
+    indexByRecord(b, records);
+    findNearOthers(b, records, threads);
+    b.windows.resize(1);
+    std::vector<std::int32_t>& lo = b.windows[0].starts;
+    lo.resize(std::size_t(V) + 1);
+    b.ends.resize(std::size_t(V) + 1);
+    const std::int32_t slices = sliceCount(std::size_t(V), threads.count);
+    for (std::int32_t t = 1; t <= grid.nh; ++t) {
+        const double H = grid.h[t];
+        forEachSlice(V, slices, threads.count,
+                     [&](std::int32_t, std::int32_t first, std::int32_t end, std::int32_t worker) {
+                         beforeClass(threads, worker);
+                         windowStarts(b.values.data(), first, end, &H, 1, lo.data(), 0);
+                         windowEnds(b.values.data(), V, first, end, H, b.ends.data());
+                     });
+        forEachRecordBlock(records, threads, [&](std::int32_t first, std::int32_t end) {
+            for (std::int32_t i = first; i < end; ++i)
+                b.recordCounts[i] = recordCount(b, i, H, lo.data());
+        });
+        for (std::int32_t i = 0; i < records; ++i)
+            take(t, i, b.recordCounts[i]);
+    }
 }
 
 } // namespace
+
+bool TakesRecordByRecord(std::size_t tableLimit, std::int64_t events, std::int32_t records) {
+    return OnePassTableEntries(events, records) > tableLimit;
+}
+
+namespace {} // namespace
 
 void BidirectionalK(const EventTableView& events, std::int32_t alen, const GridView& grid,
                     KScratch& scratch, double* ka, std::size_t kaStride, double* pooled,
                     const KernelThreads& threads) {
     Buffers& b = scratch.buffers();
-    foldEvents(events, 0, events.Gn, b);
+    foldEvents(events, 0, events.Gn, b, threads.count);
     findNearEnds(b, alen, threads.count);
     recordWeights(events, b);
-    const std::size_t V = b.values.size();
     const std::int32_t records = events.Gn + 1;
-    const std::int32_t group = groupSize(b.tableLimit, V, records);
     // Without a table of per-record estimates each class is pooled as its records come, in
     // record order, as the step-by-step estimator pools them.
     if (!ka)
         b.pooling.assign(std::size_t(grid.nh) + 1, 0.0);
-    for (std::int32_t first = 0; first < records; first += group) {
-        const std::int32_t inGroup = std::min(group, records - first);
-        const std::int32_t columns = tableColumns(inGroup);
-        buildTable(b, first, inGroup, columns, threads.count);
-        buildBase(b, columns, threads.count);
+    const auto take = [&](std::int32_t t, std::int32_t i, double count) {
+        if (ka)
+            ka[std::size_t(i) * kaStride + t] = count;
+        else
+            b.pooling[t] = b.pooling[t] + pooledTerm(b, i, normalised(b, i, alen, count));
+    };
+    if (TakesRecordByRecord(b.tableLimit, std::int64_t(b.events.size()), records)) {
+        recordByRecord(b, grid, threads, take);
+    } else {
+        const std::int32_t columns = tableColumns(records);
         const std::int32_t width = columns - 1;
+        buildTable(b, 0, records, columns, threads.count);
+        buildBase(b, columns, threads.count);
         const auto count = [&](std::int32_t t, const std::int32_t* lo, std::int32_t from,
                                std::int32_t to, double* sums) {
             addWeightedPairs(b, columns, grid.h[t], lo, from, to, sums);
         };
         forEachClass(b, grid, threads, width, count, [&](std::int32_t t, double* sums) {
             dropDoubleCountedPairs(b, width, grid.h[t], sums);
-            for (std::int32_t c = 1; c <= inGroup; ++c) {
-                const std::int32_t i = first + c - 1;
-                if (ka)
-                    ka[std::size_t(i) * kaStride + t] = sums[c - 1];
-                else
-                    b.pooling[t] =
-                        b.pooling[t] + pooledTerm(b, i, normalised(b, i, alen, sums[c - 1]));
-            }
+            for (std::int32_t i = 0; i < records; ++i)
+                take(t, i, sums[i]);
         });
     }
     if (ka) {
@@ -686,10 +856,22 @@ double KScratchBytes(std::int32_t model, std::int64_t events, std::int32_t recor
                      std::int32_t classes, std::size_t tableLimit, std::int32_t threads) {
     const double values = double(events) + 1.0;
     const bool oneSided = IsOneSided(model);
-    const std::int32_t columns =
-        oneSided ? 3 : tableColumns(groupSize(tableLimit, std::size_t(events), records));
     const double nearEnds = sizeof(double) + (oneSided ? 0.0 : 2 * sizeof(std::int32_t));
     const double perEvent = sizeof(Event) + sizeof(double) + sizeof(std::int32_t) + nearEnds;
+    const double perRecord = 2 * sizeof(std::int64_t);
+    // A shared sort merges into a second copy of the events.
+    const double merged = threads > 1 ? double(events) * sizeof(Event) : 0.0;
+    const double common = double(events) * perEvent + merged + records * perRecord +
+                          (double(classes) + 1.0) * sizeof(double);
+    if (!oneSided && TakesRecordByRecord(tableLimit, events, records)) {
+        // Own indices and near others per event; counts below, window starts and ends per
+        // value; a start and a count per record.
+        const double byRecord = double(events) * (sizeof(std::int32_t) + sizeof(double)) +
+                                values * (sizeof(double) + 2 * sizeof(std::int32_t)) +
+                                double(records) * (sizeof(std::size_t) + sizeof(double));
+        return common + byRecord;
+    }
+    const std::int32_t columns = oneSided ? 3 : tableColumns(records);
     const double table = values * columns * sizeof(double);
     const double base = oneSided ? 0.0 : values * (columns - 1) * sizeof(double);
     const ClassSharing sharing = classSharing(std::size_t(events), classes, threads);
@@ -699,9 +881,7 @@ double KScratchBytes(std::int32_t model, std::int64_t events, std::int32_t recor
         double(sharing.workers) * sharing.sumsPerWorker() * columns * sizeof(double);
     const double sliceTotals =
         double(sliceCount(std::size_t(events), threads)) * columns * sizeof(double);
-    const double perRecord = 2 * sizeof(std::int64_t);
-    return double(events) * perEvent + table + base + starts + sums + sliceTotals +
-           records * perRecord + (double(classes) + 1.0) * sizeof(double);
+    return common + table + base + starts + sums + sliceTotals;
 }
 
 void OneSidedK(const EventTableView& events, std::int32_t alen, const GridView& grid,
@@ -710,7 +890,7 @@ void OneSidedK(const EventTableView& events, std::int32_t alen, const GridView& 
     Buffers& b = scratch.buffers();
     std::fill(counts, counts + grid.nh + 1, 0.0);
     if (IsOneSided(model)) {
-        foldEvents(events, 0, 1, b);
+        foldEvents(events, 0, 1, b, threads.count);
         buildTable(b, 0, 2, 3, threads.count);
         const auto count = [&](std::int32_t, const std::int32_t* lo, std::int32_t first,
                                std::int32_t end,

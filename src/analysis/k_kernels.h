@@ -79,8 +79,8 @@ class KScratch {
     KScratch& operator=(KScratch&&) noexcept;
 
     // The bidirectional kernel keeps a table of running counts per distinct position and record;
-    // above this many entries (the default holds 2^23) it takes the records in groups, at the
-    // cost of one more merge per group and class.
+    // when that would take more than this many entries (the default holds 2^23) it takes the
+    // records one by one.
     void LimitTable(std::size_t entries);
 
     struct Buffers;
@@ -110,6 +110,11 @@ void OneSidedK(const EventTableView& events, std::int32_t alen, const GridView& 
 // The least table limit (KScratch::LimitTable) with which the bidirectional kernel takes all
 // records in one pass over each class, for up to `events` events of `records` records.
 std::size_t OnePassTableEntries(std::int64_t events, std::int32_t records);
+
+// Whether the bidirectional kernel, its table limited to tableLimit entries, takes the records
+// one by one instead: per class a pass over the values and one over the events, however many the
+// records, for the one-pass table's pass over the values per record.
+bool TakesRecordByRecord(std::size_t tableLimit, std::int64_t events, std::int32_t records);
 
 // The most bytes a scratch object holds after a call of the model's kernel on up to `events`
 // events of `records` records and `classes` classes, with its table limited to tableLimit

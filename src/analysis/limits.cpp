@@ -88,12 +88,17 @@ std::size_t largestTableWithin(std::int64_t events, std::int32_t records, BytesW
     return OnePassTableEntries(events, fewest);
 }
 
-// The work of the kernel: per class, a pass over the events for every record column and two more
-// for each group of records the table holds.
-double kernelSteps(std::int32_t classes, const KernelInput& input, std::size_t tableEntries) {
-    const double perGroup = double(tableEntries) / (double(input.events) + 1.0);
-    const double groups = std::ceil(double(input.records) / std::max(perGroup - 1.0, 1.0));
-    return double(classes) * double(input.events) * (double(input.records) + 2.0 * groups);
+// The work of the kernel with a one-pass table: per class, a pass over the events for every record
+// column and two more.
+double tableSteps(std::int32_t classes, const KernelInput& input) {
+    return double(classes) * double(input.events) * (double(input.records) + 2.0);
+}
+
+// Record by record: per class, the window starts and ends of every value and a pass over each
+// record's events with its cursors.
+double recordByRecordSteps(std::int32_t classes, const KernelInput& input) {
+    constexpr double kStepsPerEvent = 6;
+    return double(classes) * double(input.events) * kStepsPerEvent;
 }
 
 } // namespace
@@ -135,10 +140,9 @@ double TextTableBytes(double rows, double cellsPerRow) {
 }
 
 // The new grid and estimates, the kernel's scratch, and the rows of the table as numbers and as
-// text. The kernel's table takes what the rest leaves, up to all records in one pass. A large
+// text. The kernel takes all records in one table while it fits, else one by one. A large
 // estimate shares its work among all cores, by classes or, when the classes are few, by slices of
-// the events; fewer threads take it when the buffers of all would not fit or would leave the
-// table so small that the work grew beyond its bound.
+// the values or blocks of records; fewer threads take it when the buffers of all would not fit.
 KRunPlan PlanKRun(const AnalysisState& state, std::int32_t classes, std::int32_t model) {
     const KernelInput input = kernelInput(state, model);
     const double grid = ArrayBytes<double>(2.0 * (classes + 1.0)) +
@@ -150,29 +154,36 @@ KRunPlan PlanKRun(const AnalysisState& state, std::int32_t classes, std::int32_t
     plan.bytes = grid + table;
     if (!IsBivariate(model))
         return plan;
+    const auto fits = [](const KRunPlan& p) {
+        return p.bytes <= kMemoryBudget && p.steps <= kMostWorkSteps;
+    };
+    // The one-pass table while it fits; else the records one by one, if they fit.
     const auto planWith = [&](std::int32_t threads) {
-        const auto bytesWith = [&](std::size_t entries) {
-            return grid + table +
-                   KScratchBytes(model, input.events, input.records, classes, entries, threads);
-        };
         KRunPlan with;
         with.threads = threads;
         with.tableEntries = OnePassTableEntries(input.events, input.records);
-        if (model == kBidirectional)
-            with.tableEntries = std::max(largestTableWithin(input.events, input.records, bytesWith),
-                                         OnePassTableEntries(input.events, 1));
-        with.bytes = bytesWith(with.tableEntries);
-        with.steps = kernelSteps(classes, input, with.tableEntries);
-        return with;
+        with.bytes =
+            grid + table +
+            KScratchBytes(model, input.events, input.records, classes, with.tableEntries, threads);
+        with.steps = tableSteps(classes, input);
+        if (model != kBidirectional || fits(with))
+            return with;
+        KRunPlan byRecord = with;
+        byRecord.tableEntries = 0;
+        byRecord.bytes =
+            grid + table + KScratchBytes(model, input.events, input.records, classes, 0, threads);
+        byRecord.steps = recordByRecordSteps(classes, input);
+        if (fits(byRecord))
+            return byRecord;
+        // Neither fits: the refusal names the lesser need.
+        return byRecord.bytes < with.bytes ? byRecord : with;
     };
     constexpr double kWorthSharing = double(1 << 20);
     const std::int32_t mostThreads =
         double(input.events) * classes < kWorthSharing ? 1 : WorkerCount(kAllCores);
-    for (std::int32_t threads = mostThreads; threads >= 1; --threads) {
-        const KRunPlan shared = planWith(threads);
-        if (shared.bytes <= kMemoryBudget && shared.steps <= kMostWorkSteps)
+    for (std::int32_t threads = mostThreads; threads >= 1; --threads)
+        if (const KRunPlan shared = planWith(threads); fits(shared))
             return shared;
-    }
     // A run that fits with no thread count is refused with the figures of all threads.
     return planWith(mostThreads);
 }
