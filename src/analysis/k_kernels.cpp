@@ -199,18 +199,19 @@ void runningRows(double* rows, std::int32_t V, std::int32_t width, std::int32_t 
                 totals[std::size_t(s - 1) * width + c] + rowOf(sliceStart(V, slices, s))[c];
     forEachSlice(V, slices, workers,
                  [&](std::int32_t s, std::int32_t first, std::int32_t end, std::int32_t) {
+                     if (s == 0)
+                         return; // nothing comes before the first slice
                      const double* offset = totals.data() + std::size_t(s) * width;
-                     for (std::int32_t a = first + 1; s > 0 && a <= end; ++a)
+                     for (std::int32_t a = first + 1; a <= end; ++a)
                          for (std::int32_t c = 0; c < width; ++c)
                              rowOf(a)[c] += offset[c];
                  });
 }
 
 // Row a of the table (a = 0..V) holds the counts of the events whose value index is below a:
-// column 0 all events in use, column c = 1..records those of record firstRecord + c - 1. Any
-// further columns stay zero: they pad the row for the column loops.
-void buildTable(Buffers& b, std::int32_t firstRecord, std::int32_t records, std::int32_t columns,
-                std::int32_t workers) {
+// column 0 all events in use, column c those of record c - 1. Any further columns stay zero: they
+// pad the row for the column loops.
+void buildTable(Buffers& b, std::int32_t columns, std::int32_t workers) {
     const auto V = std::int32_t(b.values.size());
     b.table.resize((std::size_t(V) + 1) * columns);
     double* T = b.table.data();
@@ -222,9 +223,7 @@ void buildTable(Buffers& b, std::int32_t firstRecord, std::int32_t records, std:
         for (; k < b.at.size() && b.at[k] < end; ++k) {
             double* row = T + (std::size_t(b.at[k]) + 1) * columns;
             row[0] += 1.0;
-            const std::int32_t column = b.events[k].record - firstRecord + 1;
-            if (column >= 1 && column <= records)
-                row[column] += 1.0;
+            row[b.events[k].record + 1] += 1.0;
         }
     });
 }
@@ -350,7 +349,7 @@ void windowStarts(const double* v, std::int32_t first, std::int32_t end, const d
 }
 
 // The nearer-end distance of every value, its window for that distance, and where the values
-// beyond half the record length begin: the same for every group of records.
+// beyond half the record length begin, once a call, for either way of counting the records.
 void findNearEnds(Buffers& b, std::int32_t alen, std::int32_t workers) {
     const auto V = std::int32_t(b.values.size());
     const double* v = b.values.data();
@@ -411,6 +410,49 @@ void beforeClass(const KernelThreads& threads, std::int32_t worker) {
         threads.stop->ThrowIfAsked();
 }
 
+// The classes of one batch: the first, and how many.
+struct ClassBatch {
+    std::int32_t first, classes;
+};
+
+ClassBatch batchOf(const ClassSharing& sharing, std::int32_t nh, std::int64_t index) {
+    const auto first = std::int32_t(1 + index * sharing.batch);
+    return {first, std::min(sharing.batch, nh - first + 1)};
+}
+
+// Every batch of classes by all workers, by slices of the values: each worker adds into sums of
+// its own per class of the batch, which are added up once the batch is done.
+template <typename Count, typename Finish>
+void classesBySlices(Buffers& b, const GridView& grid, const KernelThreads& threads,
+                     const ClassSharing& sharing, std::int32_t width, Count count, Finish finish) {
+    const auto V = std::int32_t(b.values.size());
+    const std::size_t stride = std::size_t(V) + 1;
+    std::vector<Windows>& windows = b.windows;
+    const std::int32_t slices = sliceCount(std::size_t(V), sharing.workers);
+    std::int32_t* starts = windows[0].starts.data();
+    for (std::int32_t index = 0; index < sharing.batches; ++index) {
+        const ClassBatch batch = batchOf(sharing, grid.nh, index);
+        for (Windows& w : windows)
+            std::fill(w.sums.begin(), w.sums.end(), 0.0);
+        forEachSlice(V, slices, sharing.workers,
+                     [&](std::int32_t, std::int32_t from, std::int32_t to, std::int32_t worker) {
+                         beforeClass(threads, worker);
+                         windowStarts(b.values.data(), from, to, grid.h + batch.first,
+                                      batch.classes, starts, stride);
+                         for (std::int32_t k = 0; k < batch.classes; ++k)
+                             count(batch.first + k, starts + k * stride, from, to,
+                                   windows[worker].sums.data() + std::size_t(k) * width);
+                     });
+        for (std::int32_t k = 0; k < batch.classes; ++k) {
+            double* sums = windows[0].sums.data() + std::size_t(k) * width;
+            for (std::size_t w = 1; w < windows.size(); ++w)
+                for (std::int32_t c = 0; c < width; ++c)
+                    sums[c] += windows[w].sums[std::size_t(k) * width + c];
+            finish(batch.first + k, sums);
+        }
+    }
+}
+
 // For t = 1..nh: count(t, lo, first, end, sums) adds the count of class t over the values
 // first..end - 1 into `width` sums, lo being the class's window starts; finish(t, sums) then
 // takes the class's whole count. Classes go batch by batch, on the calling thread alone or shared
@@ -428,46 +470,18 @@ void forEachClass(Buffers& b, const GridView& grid, const KernelThreads& threads
             windows[w].starts.resize(std::size_t(sharing.batch) * stride);
         windows[w].sums.resize(std::size_t(sharing.sumsPerWorker()) * width);
     }
-    const auto classesOf = [&](std::int64_t index) {
-        const auto first = std::int32_t(1 + index * sharing.batch);
-        return std::pair{first, std::min(sharing.batch, grid.nh - first + 1)};
-    };
-    if (sharing.bySlices) {
-        const std::int32_t slices = sliceCount(std::size_t(V), sharing.workers);
-        std::int32_t* starts = windows[0].starts.data();
-        for (std::int32_t index = 0; index < sharing.batches; ++index) {
-            const auto [first, classes] = classesOf(index);
-            for (Windows& w : windows)
-                std::fill(w.sums.begin(), w.sums.end(), 0.0);
-            forEachSlice(
-                V, slices, sharing.workers,
-                [&](std::int32_t, std::int32_t from, std::int32_t to, std::int32_t worker) {
-                    beforeClass(threads, worker);
-                    windowStarts(b.values.data(), from, to, grid.h + first, classes, starts,
-                                 stride);
-                    for (std::int32_t k = 0; k < classes; ++k)
-                        count(first + k, starts + k * stride, from, to,
-                              windows[worker].sums.data() + std::size_t(k) * width);
-                });
-            for (std::int32_t k = 0; k < classes; ++k) {
-                double* sums = windows[0].sums.data() + std::size_t(k) * width;
-                for (std::size_t w = 1; w < windows.size(); ++w)
-                    for (std::int32_t c = 0; c < width; ++c)
-                        sums[c] += windows[w].sums[std::size_t(k) * width + c];
-                finish(first + k, sums);
-            }
-        }
-        return;
-    }
+    if (sharing.bySlices)
+        return classesBySlices(b, grid, threads, sharing, width, count, finish);
     const auto runBatch = [&](std::int64_t index, std::int32_t worker) {
         Windows& w = windows[worker];
-        const auto [first, classes] = classesOf(index);
-        windowStarts(b.values.data(), 0, V, grid.h + first, classes, w.starts.data(), stride);
-        for (std::int32_t k = 0; k < classes; ++k) {
+        const ClassBatch batch = batchOf(sharing, grid.nh, index);
+        windowStarts(b.values.data(), 0, V, grid.h + batch.first, batch.classes, w.starts.data(),
+                     stride);
+        for (std::int32_t k = 0; k < batch.classes; ++k) {
             beforeClass(threads, worker);
             std::fill(w.sums.begin(), w.sums.end(), 0.0);
-            count(first + k, w.starts.data() + k * stride, 0, V, w.sums.data());
-            finish(first + k, w.sums.data());
+            count(batch.first + k, w.starts.data() + k * stride, 0, V, w.sums.data());
+            finish(batch.first + k, w.sums.data());
         }
     };
     // RunChunks would keep the user interface painted, which a simulation worker must not do.
@@ -655,13 +669,13 @@ void indexByRecord(Buffers& b, std::int32_t records) {
         ++b.ownStart[std::size_t(e.record) + 1];
     for (std::int32_t r = 0; r < records; ++r)
         b.ownStart[r + 1] += b.ownStart[r];
+    // Each record's start serves as its cursor, and ends at the next record's start.
     b.own.resize(b.events.size());
-    b.recordCounts.assign(std::size_t(records), 0.0); // a cursor per record, for now
-    for (std::size_t k = 0; k < b.events.size(); ++k) {
-        const std::int32_t r = b.events[k].record;
-        b.own[b.ownStart[r] + std::size_t(b.recordCounts[r])] = b.at[k];
-        b.recordCounts[r] += 1.0;
-    }
+    for (std::size_t k = 0; k < b.events.size(); ++k)
+        b.own[b.ownStart[b.events[k].record]++] = b.at[k];
+    std::copy_backward(b.ownStart.begin(), b.ownStart.end() - 1, b.ownStart.end());
+    b.ownStart[0] = 0;
+    b.recordCounts.resize(std::size_t(records));
     b.below.assign(std::size_t(V) + 1, 0.0);
     for (const std::int32_t a : b.at)
         b.below[std::size_t(a) + 1] += 1.0;
@@ -801,7 +815,7 @@ void BidirectionalK(const EventTableView& events, std::int32_t alen, const GridV
     } else {
         const std::int32_t columns = tableColumns(records);
         const std::int32_t width = columns - 1;
-        buildTable(b, 0, records, columns, threads.count);
+        buildTable(b, columns, threads.count);
         buildBase(b, columns, threads.count);
         const auto count = [&](std::int32_t t, const std::int32_t* lo, std::int32_t from,
                                std::int32_t to, double* sums) {
@@ -891,7 +905,7 @@ void OneSidedK(const EventTableView& events, std::int32_t alen, const GridView& 
     std::fill(counts, counts + grid.nh + 1, 0.0);
     if (IsOneSided(model)) {
         foldEvents(events, 0, 1, b, threads.count);
-        buildTable(b, 0, 2, 3, threads.count);
+        buildTable(b, 3, threads.count);
         const auto count = [&](std::int32_t, const std::int32_t* lo, std::int32_t first,
                                std::int32_t end,
                                double* sum) { *sum += oneSidedCount(b, model, lo, first, end); };
