@@ -203,6 +203,20 @@ TEST(KKernels, FewClassesShareTheirValuesAmongAnyNumberOfThreads) {
     }
 }
 
+// The bidirectional kernel taking the records one by one (no table fits in one entry) against
+// the oracle, on the grid the state holds.
+void compareRecordByRecord(const AnalysisState& s) {
+    runtime::Array2<double> ka(s.Gn, s.nh), oracleKa(s.Gn, s.nh);
+    std::vector<double> k(s.nh + 1), oracleK(s.nh + 1);
+    analysis::KScratch scratch;
+    scratch.LimitTable(1);
+    analysis::BidirectionalK(analysis::ViewOf(s.X, s.n, s.Gn), s.alen, analysis::GridOf(s), scratch,
+                             ka.row(0), std::size_t(s.nh) + 1, k.data());
+    reference::KrFrom(s, s.X, oracleKa, oracleK.data());
+    expectSameBits(ka, oracleKa, s.Gn, "record by record");
+    EXPECT_EQ(FirstBitDifference(k.data() + 1, oracleK.data() + 1, s.nh), -1) << "record by record";
+}
+
 // Positions where the edge weight and the class limits are decided by a hair: signed zeros, the
 // ends and the middle of the record, limits hit exactly, events before and after the period.
 TEST(KKernels, MatchTheOracleOnBorderlinePositions) {
@@ -223,6 +237,8 @@ TEST(KKernels, MatchTheOracleOnBorderlinePositions) {
                                      std::to_string(step) + (integerData ? ", integer" : "")};
                     SCOPED_TRACE(c.description);
                     compareWithOracle(c);
+                    if (model == analysis::kBidirectional)
+                        compareRecordByRecord(c.state);
                 }
 }
 
