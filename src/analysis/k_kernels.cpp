@@ -676,11 +676,12 @@ void indexByRecord(Buffers& b, std::int32_t records) {
     std::copy_backward(b.ownStart.begin(), b.ownStart.end() - 1, b.ownStart.end());
     b.ownStart[0] = 0;
     b.recordCounts.resize(std::size_t(records));
-    b.below.assign(std::size_t(V) + 1, 0.0);
-    for (const std::int32_t a : b.at)
-        b.below[std::size_t(a) + 1] += 1.0;
-    for (std::int32_t a = 0; a < V; ++a)
-        b.below[a + 1] += b.below[a];
+    // The events lie in value order: the events before a value's first event are those below it.
+    b.below.resize(std::size_t(V) + 1);
+    b.below[V] = double(b.events.size());
+    for (std::size_t k = 0; k < b.at.size(); ++k)
+        if (k == 0 || b.at[k] != b.at[k - 1])
+            b.below[b.at[k]] = double(k);
 }
 
 // The events of record i with a value index in [first, end), by bisection.
