@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace analysis {
@@ -46,6 +47,7 @@ struct KScratch::Buffers {
     // the end of its window for the class at hand; per record, its count for that class.
     std::vector<std::int32_t> own;
     std::vector<std::size_t> ownStart;
+    std::vector<std::size_t> places; // per slice of the events and record, where its events go
     std::vector<double> below;
     std::vector<double> nearOthers;
     std::vector<std::int32_t> ends;
@@ -660,28 +662,43 @@ void normaliseAndPool(const Buffers& b, std::int32_t alen, std::int32_t nh, doub
 // each record's events, whatever the number of records, where a table of running counts would
 // take a pass over the values for every record.
 
-// Sorts the value indices of the events by record, ascending within each (the events are in value
-// order already), and counts the events below each value.
-void indexByRecord(Buffers& b, std::int32_t records) {
+// The value index of every event by record, ascending within each (the events are in value
+// order already), and the events below each value. Slices of the events go side by side: each
+// counts its events of every record first, and so knows where in each record its own go.
+void indexByRecord(Buffers& b, std::int32_t records, std::int32_t workers) {
     const auto V = std::int32_t(b.values.size());
-    b.ownStart.assign(std::size_t(records) + 1, 0);
-    for (const Event& e : b.events)
-        ++b.ownStart[std::size_t(e.record) + 1];
-    for (std::int32_t r = 0; r < records; ++r)
-        b.ownStart[r + 1] += b.ownStart[r];
-    // Each record's start serves as its cursor, and ends at the next record's start.
-    b.own.resize(b.events.size());
-    for (std::size_t k = 0; k < b.events.size(); ++k)
-        b.own[b.ownStart[b.events[k].record]++] = b.at[k];
-    std::copy_backward(b.ownStart.begin(), b.ownStart.end() - 1, b.ownStart.end());
-    b.ownStart[0] = 0;
-    b.recordCounts.resize(std::size_t(records));
-    // The events lie in value order: the events before a value's first event are those below it.
+    const auto events = std::int32_t(b.events.size());
+    const std::int32_t slices = sliceCount(b.events.size(), workers);
+    b.places.assign(std::size_t(slices) * records, 0);
+    const auto place = [&](std::int32_t slice, std::int32_t r) -> std::size_t& {
+        return b.places[std::size_t(slice) * records + r];
+    };
     b.below.resize(std::size_t(V) + 1);
-    b.below[V] = double(b.events.size());
-    for (std::size_t k = 0; k < b.at.size(); ++k)
-        if (k == 0 || b.at[k] != b.at[k - 1])
-            b.below[b.at[k]] = double(k);
+    b.below[V] = events;
+    forEachSlice(events, slices, workers,
+                 [&](std::int32_t s, std::int32_t first, std::int32_t end, std::int32_t) {
+                     for (std::int32_t k = first; k < end; ++k) {
+                         ++place(s, b.events[k].record);
+                         // The events before a value's first event are those below it.
+                         if (k == 0 || b.at[k] != b.at[k - 1])
+                             b.below[b.at[k]] = k;
+                     }
+                 });
+    b.ownStart.resize(std::size_t(records) + 1);
+    std::size_t next = 0;
+    for (std::int32_t r = 0; r < records; ++r) {
+        b.ownStart[r] = next;
+        for (std::int32_t s = 0; s < slices; ++s)
+            next += std::exchange(place(s, r), next);
+    }
+    b.ownStart[records] = next;
+    b.own.resize(b.events.size());
+    forEachSlice(events, slices, workers,
+                 [&](std::int32_t s, std::int32_t first, std::int32_t end, std::int32_t) {
+                     for (std::int32_t k = first; k < end; ++k)
+                         b.own[place(s, b.events[k].record)++] = b.at[k];
+                 });
+    b.recordCounts.resize(std::size_t(records));
 }
 
 // The events of record i with a value index in [first, end), by bisection.
@@ -761,7 +778,7 @@ template <typename Take>
 void recordByRecord(Buffers& b, const GridView& grid, const KernelThreads& threads, Take take) {
     const auto V = std::int32_t(b.values.size());
     const auto records = std::int32_t(b.pairs.size());
-    indexByRecord(b, records);
+    indexByRecord(b, records, threads.count);
     findNearOthers(b, records, threads);
     b.windows.resize(1);
     std::vector<std::int32_t>& lo = b.windows[0].starts;
@@ -880,10 +897,12 @@ double KScratchBytes(std::int32_t model, std::int64_t events, std::int32_t recor
                           (double(classes) + 1.0) * sizeof(double);
     if (!oneSided && TakesRecordByRecord(tableLimit, events, records)) {
         // Own indices and near others per event; counts below, window starts and ends per
-        // value; a start and a count per record.
-        const double byRecord = double(events) * (sizeof(std::int32_t) + sizeof(double)) +
-                                values * (sizeof(double) + 2 * sizeof(std::int32_t)) +
-                                double(records) * (sizeof(std::size_t) + sizeof(double));
+        // value; a start and a count per record, and where the events of each slice go in it.
+        const double byRecord =
+            double(events) * (sizeof(std::int32_t) + sizeof(double)) +
+            values * (sizeof(double) + 2 * sizeof(std::int32_t)) +
+            double(records) * (sizeof(std::size_t) + sizeof(double)) +
+            double(sliceCount(std::size_t(events), threads)) * records * sizeof(std::size_t);
         return common + byRecord;
     }
     const std::int32_t columns = oneSided ? 3 : tableColumns(records);
