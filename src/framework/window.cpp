@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
+#include <new>
 
 namespace framework {
 
@@ -444,12 +445,19 @@ void SetWindowObserver(WindowObserver observer) {
 
 namespace detail {
 
-void ReleaseClosedWindowsLater() {
+void ReleaseClosedWindowsLater() noexcept {
     WindowList& list = windows();
     if (list.closed.empty() || list.releaseScheduled || EventDepth() > 0)
         return;
-    list.releaseScheduled = true;
-    QTimer::singleShot(0, QCoreApplication::instance(), releaseClosedWindows);
+    try {
+        QTimer::singleShot(0, QCoreApplication::instance(), releaseClosedWindows);
+        list.releaseScheduled = true;
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+std::size_t ClosedWindowCount() {
+    return windows().closed.size();
 }
 
 void DestroyAllWindows() {

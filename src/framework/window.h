@@ -7,6 +7,7 @@
 #include "framework/property_target.h"
 #include "runtime/exception.h"
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -156,7 +157,11 @@ using WindowObserver = std::function<void(Window&, WindowEvent)>;
 void SetWindowObserver(WindowObserver observer);
 
 namespace detail {
-void ReleaseClosedWindowsLater();
+// Arranges the release of the windows closed so far for once no handler runs. Should that fail
+// for want of memory, they wait for the end of a later handler.
+void ReleaseClosedWindowsLater() noexcept;
+// The windows closed and not yet released.
+std::size_t ClosedWindowCount();
 void DestroyAllWindows();
 } // namespace detail
 

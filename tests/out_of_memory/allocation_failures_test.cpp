@@ -171,6 +171,25 @@ class AllocationFailures : public MainWindowTest {
     }
 };
 
+// A window closed in a handler is released once no handler runs. Should memory run out as the
+// last handler ends, just when that release is to be arranged, the window waits for the end of a
+// later handler instead of ending the program.
+TEST_F(AllocationFailures, AClosedWindowOutlivesAFailedReleaseUntilALaterHandler) {
+    for (const bool failNow : {true, false}) {
+        {
+            const framework::detail::EventScope handler;
+            { const ui::ProgressPhase phase(nullptr); }
+            failing_allocation::FailNth(failNow ? 1 : 0);
+        }
+        EXPECT_EQ(failing_allocation::Failed(), failNow);
+        failing_allocation::FailNth(0);
+        HandlePendingEvents();
+        { const framework::detail::EventScope later; }
+        HandlePendingEvents();
+        EXPECT_EQ(framework::detail::ClosedWindowCount(), 0u) << (failNow ? "after a failure" : "");
+    }
+}
+
 TEST_F(AllocationFailures, LeaveEverythingAsItWas) {
     const auto nothing = [] {};
     // Found before the operation: finding a control by a long name allocates. The button acts
