@@ -23,12 +23,14 @@ struct KScratch::Buffers {
         std::vector<double> sums;
     };
 
-    std::vector<Event> events;    // the events in use, sorted by position
-    std::vector<Event> merged;    // the events while a shared sort merges them
-    std::vector<double> values;   // distinct positions, ascending
-    std::vector<std::int32_t> at; // index in values of each sorted event
-    std::vector<double> table;    // (values + 1) rows of running counts, see buildTable
-    std::vector<double> nearEnd;  // the nearer-end distance of each value
+    std::vector<Event> events;             // the events in use, sorted by position
+    std::vector<Event> merged;             // the events while a shared sort places them in buckets
+    std::vector<double> bucketBounds;      // the positions between the buckets of a shared sort
+    std::vector<std::size_t> bucketStarts; // where each bucket begins
+    std::vector<double> values;            // distinct positions, ascending
+    std::vector<std::int32_t> at;          // index in values of each sorted event
+    std::vector<double> table;             // (values + 1) rows of running counts, see buildTable
+    std::vector<double> nearEnd;           // the nearer-end distance of each value
     // The window of each value for its nearer-end distance: the first value within it, and the
     // first beyond it above.
     std::vector<std::int32_t> nearFrom, nearTo;
@@ -47,7 +49,8 @@ struct KScratch::Buffers {
     // the end of its window for the class at hand; per record, its count for that class.
     std::vector<std::int32_t> own;
     std::vector<std::size_t> ownStart;
-    std::vector<std::size_t> places; // per slice of the events and record, where its events go
+    // Per slice of the events and record (or bucket of a shared sort), where its events go.
+    std::vector<std::size_t> places;
     std::vector<double> below;
     std::vector<double> nearOthers;
     std::vector<std::int32_t> ends;
@@ -88,6 +91,8 @@ constexpr std::size_t kStartsBudget = std::size_t(1) << 24;
 // they even out, and none too short to be worth handing out.
 constexpr std::int32_t kSlicesPerWorker = 4;
 constexpr std::int32_t kShortestSlice = 1024;
+// Positions a shared sort samples per bucket for the bounds of its buckets.
+constexpr std::int32_t kSamplesPerBucket = 32;
 
 std::int32_t sliceCount(std::size_t values, std::int32_t workers) {
     if (workers <= 1)
@@ -114,9 +119,10 @@ void forEachSlice(std::int32_t values, std::int32_t slices, std::int32_t workers
     });
 }
 
-// Sorts the events by position: on the calling thread, or in slices sorted side by side and then
-// merged pairwise, round by round. Events of equal position may end in any order: none of the
-// counts depends on it.
+// Sorts the events by position: on the calling thread, or shared. Shared, the events go into
+// buckets of positions, whose bounds a sorted sample of the positions gives, one bucket after
+// another in the order of their positions; the buckets are then sorted side by side. Events of
+// equal position go into one bucket, and may end in any order: none of the counts depends on it.
 void sortByPosition(Buffers& b, std::int32_t workers) {
     const auto byPosition = [](const Event& x, const Event& y) { return x.position < y.position; };
     const auto count = std::int32_t(b.events.size());
@@ -125,25 +131,49 @@ void sortByPosition(Buffers& b, std::int32_t workers) {
         std::sort(b.events.begin(), b.events.end(), byPosition);
         return;
     }
-    const auto at = [&](std::vector<Event>& events, std::int32_t slice) {
-        return events.begin() + sliceStart(count, slices, slice);
+    const std::int32_t buckets = slices;
+    std::vector<double>& bounds = b.bucketBounds;
+    bounds.clear();
+    for (std::int32_t i = 0; i < buckets * kSamplesPerBucket; ++i)
+        bounds.push_back(
+            b.events[std::size_t(std::int64_t(count) * i / (buckets * kSamplesPerBucket))]
+                .position);
+    std::sort(bounds.begin(), bounds.end());
+    for (std::int32_t k = 1; k < buckets; ++k)
+        bounds[k - 1] = bounds[std::size_t(k) * kSamplesPerBucket];
+    bounds.resize(std::size_t(buckets) - 1);
+    const auto bucketOf = [&](double x) {
+        return std::int32_t(std::upper_bound(bounds.begin(), bounds.end(), x) - bounds.begin());
+    };
+    b.places.assign(std::size_t(slices) * buckets, 0);
+    const auto place = [&](std::int32_t slice, std::int32_t bucket) -> std::size_t& {
+        return b.places[std::size_t(slice) * buckets + bucket];
     };
     forEachSlice(count, slices, workers,
-                 [&](std::int32_t s, std::int32_t, std::int32_t, std::int32_t) {
-                     std::sort(at(b.events, s), at(b.events, s + 1), byPosition);
+                 [&](std::int32_t s, std::int32_t first, std::int32_t end, std::int32_t) {
+                     for (std::int32_t k = first; k < end; ++k)
+                         ++place(s, bucketOf(b.events[k].position));
                  });
-    b.merged.resize(b.events.size());
-    for (std::int32_t width = 1; width < slices; width *= 2) {
-        const std::int32_t pairs = (slices + 2 * width - 1) / (2 * width);
-        RunChunks(pairs, std::min(workers, pairs), [&](std::int64_t pair, std::int32_t) {
-            const auto first = std::int32_t(pair) * 2 * width;
-            const std::int32_t middle = std::min(first + width, slices);
-            const std::int32_t end = std::min(first + 2 * width, slices);
-            std::merge(at(b.events, first), at(b.events, middle), at(b.events, middle),
-                       at(b.events, end), at(b.merged, first), byPosition);
-        });
-        b.events.swap(b.merged);
+    std::vector<std::size_t>& starts = b.bucketStarts;
+    starts.resize(std::size_t(buckets) + 1);
+    std::size_t next = 0;
+    for (std::int32_t bucket = 0; bucket < buckets; ++bucket) {
+        starts[bucket] = next;
+        for (std::int32_t s = 0; s < slices; ++s)
+            next += std::exchange(place(s, bucket), next);
     }
+    starts[buckets] = next;
+    b.merged.resize(b.events.size());
+    forEachSlice(count, slices, workers,
+                 [&](std::int32_t s, std::int32_t first, std::int32_t end, std::int32_t) {
+                     for (std::int32_t k = first; k < end; ++k)
+                         b.merged[place(s, bucketOf(b.events[k].position))++] = b.events[k];
+                 });
+    RunChunks(buckets, std::min(workers, buckets), [&](std::int64_t bucket, std::int32_t) {
+        std::sort(b.merged.begin() + std::ptrdiff_t(starts[bucket]),
+                  b.merged.begin() + std::ptrdiff_t(starts[bucket + 1]), byPosition);
+    });
+    b.events.swap(b.merged);
 }
 
 // Sorts the events of records first..last and folds them into distinct values. Positions that
@@ -891,18 +921,22 @@ double KScratchBytes(std::int32_t model, std::int64_t events, std::int32_t recor
     const double nearEnds = sizeof(double) + (oneSided ? 0.0 : 2 * sizeof(std::int32_t));
     const double perEvent = sizeof(Event) + sizeof(double) + sizeof(std::int32_t) + nearEnds;
     const double perRecord = 2 * sizeof(std::int64_t);
-    // A shared sort merges into a second copy of the events.
-    const double merged = threads > 1 ? double(events) * sizeof(Event) : 0.0;
+    // A shared sort places the events in buckets of a second copy of them, from a sample of
+    // their positions and a count per slice and bucket.
+    const double slices = sliceCount(std::size_t(events), threads);
+    const double merged = threads > 1 ? double(events) * sizeof(Event) +
+                                            slices * kSamplesPerBucket * sizeof(double) +
+                                            slices * (slices + 1) * sizeof(std::size_t)
+                                      : 0.0;
     const double common = double(events) * perEvent + merged + records * perRecord +
                           (double(classes) + 1.0) * sizeof(double);
     if (!oneSided && TakesRecordByRecord(tableLimit, events, records)) {
         // Own indices and near others per event; counts below, window starts and ends per
         // value; a start and a count per record, and where the events of each slice go in it.
-        const double byRecord =
-            double(events) * (sizeof(std::int32_t) + sizeof(double)) +
-            values * (sizeof(double) + 2 * sizeof(std::int32_t)) +
-            double(records) * (sizeof(std::size_t) + sizeof(double)) +
-            double(sliceCount(std::size_t(events), threads)) * records * sizeof(std::size_t);
+        const double byRecord = double(events) * (sizeof(std::int32_t) + sizeof(double)) +
+                                values * (sizeof(double) + 2 * sizeof(std::int32_t)) +
+                                double(records) * (sizeof(std::size_t) + sizeof(double)) +
+                                slices * records * sizeof(std::size_t);
         return common + byRecord;
     }
     const std::int32_t columns = oneSided ? 3 : tableColumns(records);
@@ -913,8 +947,7 @@ double KScratchBytes(std::int32_t model, std::int64_t events, std::int32_t recor
         double(sharing.startsBuffers()) * sharing.batch * values * sizeof(std::int32_t);
     const double sums =
         double(sharing.workers) * sharing.sumsPerWorker() * columns * sizeof(double);
-    const double sliceTotals =
-        double(sliceCount(std::size_t(events), threads)) * columns * sizeof(double);
+    const double sliceTotals = slices * columns * sizeof(double);
     return common + table + base + starts + sums + sliceTotals;
 }
 
