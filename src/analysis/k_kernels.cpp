@@ -196,13 +196,33 @@ void foldEvents(const EventTableView& view, std::int32_t first, std::int32_t las
         }
     }
     sortByPosition(b, workers);
-    b.values.clear();
+    // Slices of the events side by side: each counts the values that begin in it, and then, from
+    // the count of those before it, makes them.
+    const auto events = std::int32_t(b.events.size());
+    const auto begins = [&](std::int32_t k) {
+        return k == 0 || !(b.events[k - 1].position == b.events[k].position);
+    };
+    const std::int32_t slices = sliceCount(b.events.size(), workers);
+    b.places.assign(std::size_t(slices), 0);
+    forEachSlice(events, slices, workers,
+                 [&](std::int32_t s, std::int32_t from, std::int32_t to, std::int32_t) {
+                     for (std::int32_t k = from; k < to; ++k)
+                         b.places[s] += begins(k) ? 1 : 0;
+                 });
+    std::size_t values = 0;
+    for (std::size_t& place : b.places)
+        values += std::exchange(place, values);
+    b.values.resize(values);
     b.at.resize(b.events.size());
-    for (std::size_t k = 0; k < b.events.size(); ++k) {
-        if (b.values.empty() || !(b.values.back() == b.events[k].position))
-            b.values.push_back(b.events[k].position);
-        b.at[k] = std::int32_t(b.values.size()) - 1;
-    }
+    forEachSlice(events, slices, workers,
+                 [&](std::int32_t s, std::int32_t from, std::int32_t to, std::int32_t) {
+                     std::size_t next = b.places[s];
+                     for (std::int32_t k = from; k < to; ++k) {
+                         if (begins(k))
+                             b.values[next++] = b.events[k].position;
+                         b.at[k] = std::int32_t(next) - 1;
+                     }
+                 });
 }
 
 // Makes rows 0..V of width entries running sums: row a + 1 the sum of the terms of the values 0
