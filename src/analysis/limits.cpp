@@ -95,9 +95,10 @@ double tableSteps(std::int32_t classes, const KernelInput& input) {
 }
 
 // Record by record: per class, the window starts and ends of every value and a pass over each
-// record's events with its cursors.
+// record's events with its cursors, whose lookups scatter over the values: an event of a class
+// costs about as long as 20 steps of a table's pass.
 double recordByRecordSteps(std::int32_t classes, const KernelInput& input) {
-    constexpr double kStepsPerEvent = 6;
+    constexpr double kStepsPerEvent = 20;
     return double(classes) * double(input.events) * kStepsPerEvent;
 }
 
