@@ -96,9 +96,9 @@ double tableSteps(std::int32_t classes, const KernelInput& input) {
 
 // Record by record: per class, the window starts and ends of every value and a pass over each
 // record's events with its cursors, whose lookups scatter over the values: an event of a class
-// costs about as long as 20 steps of a table's pass.
+// costs about as long as 50 steps of a table's pass (measured on 8 cores).
 double recordByRecordSteps(std::int32_t classes, const KernelInput& input) {
-    constexpr double kStepsPerEvent = 20;
+    constexpr double kStepsPerEvent = 50;
     return double(classes) * double(input.events) * kStepsPerEvent;
 }
 
