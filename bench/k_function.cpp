@@ -21,6 +21,9 @@ using analysis::KOptions;
 // tenth of the events.
 constexpr Workload kLongRecords{2, 100000, 1000000, 1000, false};
 constexpr Workload kLongRecordsForOracle{2, 10000, 1000000, 1000, false};
+// (d) many short real records over 1,000 units, step 500: one class, so the work must be shared
+// by records or events rather than by classes; planned at 1.44e11 steps, near the work bound.
+constexpr Workload kManyShortRecords{40000, 85, 1000, 500, false};
 
 void report(benchmark::State& run, const AnalysisState& state) {
     run.counters["classes"] = state.nh;
@@ -96,6 +99,14 @@ BENCHMARK_CAPTURE(fastForwardOneThread, b_2x100000_real, kLongRecords)->Unit(kMs
 BENCHMARK_CAPTURE(fastForwardOneThread, b_2x10000_real, kLongRecordsForOracle)->Unit(kMs);
 BENCHMARK_CAPTURE(referenceForward, b_2x10000_real, kLongRecordsForOracle)
     ->Unit(kMs)
+    ->Iterations(1);
+
+// CPU time is the whole process's, so that its ratio to the wall time shows how many cores the
+// run kept busy.
+BENCHMARK_CAPTURE(fastBidirectional, d_40000x85_real_Large, kManyShortRecords)
+    ->Unit(kMs)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
     ->Iterations(1);
 
 BENCHMARK_CAPTURE(fastBidirectional, c_2x100_real, kShortRecords)->Unit(kMs);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace analysis {
@@ -22,11 +23,17 @@ struct KScratch::Buffers {
         std::vector<double> sums;
     };
 
-    std::vector<Event> events;    // the events in use, sorted by position
-    std::vector<double> values;   // distinct positions, ascending
-    std::vector<std::int32_t> at; // index in values of each sorted event
-    std::vector<double> table;    // (values + 1) rows of running counts, see buildTable
-    std::vector<double> nearEnd;  // the nearer-end distance of each value
+    std::vector<Event> events;             // the events in use, sorted by position
+    std::vector<Event> merged;             // the events while a shared sort places them in buckets
+    std::vector<double> bucketBounds;      // the positions between the buckets of a shared sort
+    std::vector<std::size_t> bucketStarts; // where each bucket begins
+    std::vector<double> values;            // distinct positions, ascending
+    std::vector<std::int32_t> at;          // index in values of each sorted event
+    std::vector<double> table;             // (values + 1) rows of running counts, see buildTable
+    std::vector<double> nearEnd;           // the nearer-end distance of each value
+    // The window of each value for its nearer-end distance: the first value within it, and the
+    // first beyond it above.
+    std::vector<std::int32_t> nearFrom, nearTo;
     std::int32_t farHalf = 0;     // the first value beyond half the record length
     std::vector<double> base;     // running sums per column: pairs within the nearer end
     std::vector<Windows> windows; // one per thread
@@ -34,7 +41,20 @@ struct KScratch::Buffers {
     // Per focal record: its pairs and the events of the other records; and their sum.
     std::vector<std::int64_t> pairs, others;
     std::int64_t othersSum = 0;
-    std::vector<double> pooling; // per class, the pooled sum so far
+    std::vector<double> pooling;     // per class, the pooled sum so far
+    std::vector<double> sliceTotals; // per slice of a shared pass, the running sums before it
+    // Record by record, when the records do not fit in one table: the value index of each event,
+    // ascending within its record, and where each record begins; the events of all records
+    // below each value; per event, the other records' events within its nearer end; per value,
+    // the end of its window for the class at hand; per record, its count for that class.
+    std::vector<std::int32_t> own;
+    std::vector<std::size_t> ownStart;
+    // Per slice of the events and record (or bucket of a shared sort), where its events go.
+    std::vector<std::size_t> places;
+    std::vector<double> below;
+    std::vector<double> nearOthers;
+    std::vector<std::int32_t> ends;
+    std::vector<double> recordCounts;
 };
 
 KScratch::KScratch() : buffers_(std::make_unique<Buffers>()) {}
@@ -67,9 +87,99 @@ constexpr std::int32_t kShortestChain = 32;
 // Window starts a thread keeps at a time, for the classes of one batch.
 constexpr std::size_t kStartsBudget = std::size_t(1) << 24;
 
+// A pass over the values that workers share takes them in slices: a few per worker, so that
+// they even out, and none too short to be worth handing out.
+constexpr std::int32_t kSlicesPerWorker = 4;
+constexpr std::int32_t kShortestSlice = 1024;
+// Positions a shared sort samples per bucket for the bounds of its buckets.
+constexpr std::int32_t kSamplesPerBucket = 32;
+
+std::int32_t sliceCount(std::size_t values, std::int32_t workers) {
+    if (workers <= 1)
+        return 1;
+    return std::int32_t(std::clamp<std::size_t>(values / kShortestSlice, 1,
+                                                std::size_t(workers) * kSlicesPerWorker));
+}
+
+std::int32_t sliceStart(std::int32_t values, std::int32_t slices, std::int64_t slice) {
+    return std::int32_t(std::int64_t(values) * slice / slices);
+}
+
+// Runs work(slice, first, end, worker) for every slice [first, end) of the values: on the calling
+// thread alone when there is one slice (a simulation worker's case), else shared by the workers.
+template <typename Work>
+void forEachSlice(std::int32_t values, std::int32_t slices, std::int32_t workers, Work work) {
+    if (slices == 1) {
+        work(0, 0, values, 0);
+        return;
+    }
+    RunChunks(slices, std::min(workers, slices), [&](std::int64_t slice, std::int32_t worker) {
+        work(std::int32_t(slice), sliceStart(values, slices, slice),
+             sliceStart(values, slices, slice + 1), worker);
+    });
+}
+
+// Sorts the events by position: on the calling thread, or shared. Shared, the events go into
+// buckets of positions, whose bounds a sorted sample of the positions gives, one bucket after
+// another in the order of their positions; the buckets are then sorted side by side. Events of
+// equal position go into one bucket, and may end in any order: none of the counts depends on it.
+void sortByPosition(Buffers& b, std::int32_t workers) {
+    const auto byPosition = [](const Event& x, const Event& y) { return x.position < y.position; };
+    const auto count = std::int32_t(b.events.size());
+    const std::int32_t slices = sliceCount(b.events.size(), workers);
+    if (slices == 1) {
+        std::sort(b.events.begin(), b.events.end(), byPosition);
+        return;
+    }
+    const std::int32_t buckets = slices;
+    std::vector<double>& bounds = b.bucketBounds;
+    bounds.clear();
+    for (std::int32_t i = 0; i < buckets * kSamplesPerBucket; ++i)
+        bounds.push_back(
+            b.events[std::size_t(std::int64_t(count) * i / (buckets * kSamplesPerBucket))]
+                .position);
+    std::sort(bounds.begin(), bounds.end());
+    for (std::int32_t k = 1; k < buckets; ++k)
+        bounds[k - 1] = bounds[std::size_t(k) * kSamplesPerBucket];
+    bounds.resize(std::size_t(buckets) - 1);
+    const auto bucketOf = [&](double x) {
+        return std::int32_t(std::upper_bound(bounds.begin(), bounds.end(), x) - bounds.begin());
+    };
+    b.places.assign(std::size_t(slices) * buckets, 0);
+    const auto place = [&](std::int32_t slice, std::int32_t bucket) -> std::size_t& {
+        return b.places[std::size_t(slice) * buckets + bucket];
+    };
+    forEachSlice(count, slices, workers,
+                 [&](std::int32_t s, std::int32_t first, std::int32_t end, std::int32_t) {
+                     for (std::int32_t k = first; k < end; ++k)
+                         ++place(s, bucketOf(b.events[k].position));
+                 });
+    std::vector<std::size_t>& starts = b.bucketStarts;
+    starts.resize(std::size_t(buckets) + 1);
+    std::size_t next = 0;
+    for (std::int32_t bucket = 0; bucket < buckets; ++bucket) {
+        starts[bucket] = next;
+        for (std::int32_t s = 0; s < slices; ++s)
+            next += std::exchange(place(s, bucket), next);
+    }
+    starts[buckets] = next;
+    b.merged.resize(b.events.size());
+    forEachSlice(count, slices, workers,
+                 [&](std::int32_t s, std::int32_t first, std::int32_t end, std::int32_t) {
+                     for (std::int32_t k = first; k < end; ++k)
+                         b.merged[place(s, bucketOf(b.events[k].position))++] = b.events[k];
+                 });
+    RunChunks(buckets, std::min(workers, buckets), [&](std::int64_t bucket, std::int32_t) {
+        std::sort(b.merged.begin() + std::ptrdiff_t(starts[bucket]),
+                  b.merged.begin() + std::ptrdiff_t(starts[bucket + 1]), byPosition);
+    });
+    b.events.swap(b.merged);
+}
+
 // Sorts the events of records first..last and folds them into distinct values. Positions that
 // compare equal (0 and -0 among them) give every distance and every edge test alike.
-void foldEvents(const EventTableView& view, std::int32_t first, std::int32_t last, Buffers& b) {
+void foldEvents(const EventTableView& view, std::int32_t first, std::int32_t last, Buffers& b,
+                std::int32_t workers) {
     std::size_t count = 0;
     for (std::int32_t r = first; r <= last; ++r)
         count += std::size_t(view.n[r] + 1);
@@ -85,33 +195,89 @@ void foldEvents(const EventTableView& view, std::int32_t first, std::int32_t las
             b.events.push_back({row[j], r});
         }
     }
-    std::sort(b.events.begin(), b.events.end(),
-              [](const Event& x, const Event& y) { return x.position < y.position; });
-    b.values.clear();
+    sortByPosition(b, workers);
+    // Slices of the events side by side: each counts the values that begin in it, and then, from
+    // the count of those before it, makes them.
+    const auto events = std::int32_t(b.events.size());
+    const auto begins = [&](std::int32_t k) {
+        return k == 0 || !(b.events[k - 1].position == b.events[k].position);
+    };
+    const std::int32_t slices = sliceCount(b.events.size(), workers);
+    b.places.assign(std::size_t(slices), 0);
+    forEachSlice(events, slices, workers,
+                 [&](std::int32_t s, std::int32_t from, std::int32_t to, std::int32_t) {
+                     for (std::int32_t k = from; k < to; ++k)
+                         b.places[s] += begins(k) ? 1 : 0;
+                 });
+    std::size_t values = 0;
+    for (std::size_t& place : b.places)
+        values += std::exchange(place, values);
+    b.values.resize(values);
     b.at.resize(b.events.size());
-    for (std::size_t k = 0; k < b.events.size(); ++k) {
-        if (b.values.empty() || !(b.values.back() == b.events[k].position))
-            b.values.push_back(b.events[k].position);
-        b.at[k] = std::int32_t(b.values.size()) - 1;
-    }
+    forEachSlice(events, slices, workers,
+                 [&](std::int32_t s, std::int32_t from, std::int32_t to, std::int32_t) {
+                     std::size_t next = b.places[s];
+                     for (std::int32_t k = from; k < to; ++k) {
+                         if (begins(k))
+                             b.values[next++] = b.events[k].position;
+                         b.at[k] = std::int32_t(next) - 1;
+                     }
+                 });
+}
+
+// Makes rows 0..V of width entries running sums: row a + 1 the sum of the terms of the values 0
+// to a, row 0 zero. fill(first, end) writes the terms of the values first..end - 1 into rows
+// first + 1..end. The terms are whole numbers, so slices summed apart and then offset by the
+// totals of the slices before them give the very sums of one pass.
+template <typename Fill>
+void runningRows(double* rows, std::int32_t V, std::int32_t width, std::int32_t workers,
+                 std::vector<double>& totals, Fill fill) {
+    std::fill(rows, rows + width, 0.0);
+    const std::int32_t slices = sliceCount(std::size_t(V), workers);
+    const auto rowOf = [&](std::int32_t a) { return rows + std::size_t(a) * width; };
+    forEachSlice(V, slices, workers,
+                 [&](std::int32_t, std::int32_t first, std::int32_t end, std::int32_t) {
+                     fill(first, end);
+                     for (std::int32_t a = first + 2; a <= end; ++a)
+                         for (std::int32_t c = 0; c < width; ++c)
+                             rowOf(a)[c] += rowOf(a - 1)[c];
+                 });
+    if (slices == 1)
+        return;
+    totals.assign(std::size_t(slices) * width, 0.0);
+    for (std::int32_t s = 1; s < slices; ++s)
+        for (std::int32_t c = 0; c < width; ++c)
+            totals[std::size_t(s) * width + c] =
+                totals[std::size_t(s - 1) * width + c] + rowOf(sliceStart(V, slices, s))[c];
+    forEachSlice(V, slices, workers,
+                 [&](std::int32_t s, std::int32_t first, std::int32_t end, std::int32_t) {
+                     if (s == 0)
+                         return; // nothing comes before the first slice
+                     const double* offset = totals.data() + std::size_t(s) * width;
+                     for (std::int32_t a = first + 1; a <= end; ++a)
+                         for (std::int32_t c = 0; c < width; ++c)
+                             rowOf(a)[c] += offset[c];
+                 });
 }
 
 // Row a of the table (a = 0..V) holds the counts of the events whose value index is below a:
-// column 0 all events in use, column c = 1..records those of record firstRecord + c - 1. Any
-// further columns stay zero: they pad the row for the column loops.
-void buildTable(Buffers& b, std::int32_t firstRecord, std::int32_t records, std::int32_t columns) {
-    const std::size_t V = b.values.size();
-    b.table.assign((V + 1) * columns, 0.0);
-    for (std::size_t k = 0; k < b.events.size(); ++k) {
-        double* row = b.table.data() + (std::size_t(b.at[k]) + 1) * columns;
-        row[0] += 1.0;
-        const std::int32_t column = b.events[k].record - firstRecord + 1;
-        if (column >= 1 && column <= records)
-            row[column] += 1.0;
-    }
-    for (std::size_t a = 1; a <= V; ++a)
-        for (std::int32_t c = 0; c < columns; ++c)
-            b.table[a * columns + c] += b.table[(a - 1) * columns + c];
+// column 0 all events in use, column c those of record c - 1. Any further columns stay zero: they
+// pad the row for the column loops.
+void buildTable(Buffers& b, std::int32_t columns, std::int32_t workers) {
+    const auto V = std::int32_t(b.values.size());
+    b.table.resize((std::size_t(V) + 1) * columns);
+    double* T = b.table.data();
+    runningRows(T, V, columns, workers, b.sliceTotals, [&](std::int32_t first, std::int32_t end) {
+        std::fill(T + (std::size_t(first) + 1) * columns, T + (std::size_t(end) + 1) * columns,
+                  0.0);
+        // The events of a value lie together, in value order.
+        auto k = std::size_t(std::lower_bound(b.at.begin(), b.at.end(), first) - b.at.begin());
+        for (; k < b.at.size() && b.at[k] < end; ++k) {
+            double* row = T + (std::size_t(b.at[k]) + 1) * columns;
+            row[0] += 1.0;
+            row[b.events[k].record + 1] += 1.0;
+        }
+    });
 }
 
 // The pair of the values at a and l <= a lies farther apart than H: the estimators' test
@@ -183,64 +349,112 @@ void runChains(const double* v, Chain* chains, std::int32_t count) {
             mergeStep(v, chains[k]);
 }
 
-// How many classes share one pass over the values.
-std::int32_t batchSize(std::size_t V) {
-    return std::int32_t(std::clamp<std::size_t>(kStartsBudget / (V + 1), 1, kChains));
+// How many classes share one pass over the values, for up to `events` values.
+std::int32_t batchSize(std::size_t events, std::int32_t nh) {
+    return std::int32_t(std::clamp<std::size_t>(kStartsBudget / (events + 1), 1,
+                                                std::size_t(std::clamp(nh, 1, kChains))));
 }
 
-// The window starts of every value for the limits of a batch of classes, into starts (one row of
-// V + 1 per class). Each class is cut into segments, each begun by a bisection, until kChains
-// merges run side by side.
-void windowStarts(const double* v, std::int32_t V, const double* limits, std::int32_t classes,
-                  std::int32_t* starts) {
+// How the classes of a call are shared among its workers: batch by batch, each worker with
+// window starts of its own, while the batches are enough to keep them busy; else every batch
+// by all workers, by slices of the values, into partial sums per worker and class.
+struct ClassSharing {
+    std::int32_t batch = 1;
+    std::int32_t batches = 0;
+    std::int32_t workers = 1;
+    bool bySlices = false;
+
+    std::int32_t startsBuffers() const { return bySlices ? 1 : workers; }
+    std::int32_t sumsPerWorker() const { return bySlices ? batch : 1; }
+};
+
+// Decided on the count of events rather than of distinct values, so that the plan, which knows
+// only the former, counts the very buffers the call makes.
+ClassSharing classSharing(std::size_t events, std::int32_t nh, std::int32_t threads) {
+    ClassSharing sharing;
+    sharing.batch = batchSize(events, nh);
+    sharing.batches = (nh + sharing.batch - 1) / sharing.batch;
+    sharing.bySlices = threads > 1 && sharing.batches < threads;
+    sharing.workers = std::max(1, sharing.bySlices ? threads : std::min(threads, sharing.batches));
+    return sharing;
+}
+
+// The window starts of the values first..end - 1 for the limits of a batch of classes, into
+// starts (one row of stride per class, indexed by value). Each class is cut into segments, each
+// begun by a bisection, until kChains merges run side by side.
+void windowStarts(const double* v, std::int32_t first, std::int32_t end, const double* limits,
+                  std::int32_t classes, std::int32_t* starts, std::size_t stride) {
+    const std::int32_t length = end - first;
     std::int32_t segments = std::max(1, kChains / classes);
-    while (segments > 1 && V < segments * kShortestChain)
+    while (segments > 1 && length < segments * kShortestChain)
         segments /= 2;
     Chain chains[kChains];
     std::int32_t count = 0;
     for (std::int32_t k = 0; k < classes; ++k)
         for (std::int32_t s = 0; s < segments; ++s) {
-            const auto first = std::int32_t(std::int64_t(V) * s / segments);
-            const auto end = std::int32_t(std::int64_t(V) * (s + 1) / segments);
-            chains[count++] = {limits[k], first, end, windowStart(v, first, limits[k]),
-                               starts + std::size_t(k) * (V + 1)};
+            const auto from = first + std::int32_t(std::int64_t(length) * s / segments);
+            const auto to = first + std::int32_t(std::int64_t(length) * (s + 1) / segments);
+            chains[count++] = {limits[k], from, to, windowStart(v, from, limits[k]),
+                               starts + std::size_t(k) * stride};
         }
     runChains(v, chains, count);
+}
+
+// The nearer-end distance of every value, its window for that distance, and where the values
+// beyond half the record length begin, once a call, for either way of counting the records.
+void findNearEnds(Buffers& b, std::int32_t alen, std::int32_t workers) {
+    const auto V = std::int32_t(b.values.size());
+    const double* v = b.values.data();
+    b.nearEnd.resize(V);
+    b.nearFrom.resize(V);
+    b.nearTo.resize(V);
+    const std::int32_t slices = sliceCount(std::size_t(V), workers);
+    forEachSlice(V, slices, workers,
+                 [&](std::int32_t, std::int32_t first, std::int32_t end, std::int32_t) {
+                     for (std::int32_t a = first; a < end; ++a) {
+                         const double e = NearerEndDistance(alen, v[a]);
+                         b.nearEnd[a] = e;
+                         if (!(0.0 <= e))
+                             continue; // no distance is at most a negative one
+                         b.nearFrom[a] = windowStart(v, a, e);
+                         b.nearTo[a] = windowEnd(v, V, a, e);
+                     }
+                 });
+    b.farHalf = V;
+    for (std::int32_t a = V - 1; a >= 0 && double(alen) * 0.5 < v[a]; --a)
+        b.farHalf = a;
 }
 
 // Row a + 1 of base (a = 0..V - 1), per record column c, sums over the values up to a: the focal
 // events of the value times the events of other records at a distance of at most the value's
 // nearer-end distance. Those pairs keep the weight 1 in every class.
-void buildBase(Buffers& b, std::int32_t alen, std::int32_t columns) {
+void buildBase(Buffers& b, std::int32_t columns, std::int32_t workers) {
     const auto V = std::int32_t(b.values.size());
-    const double* v = b.values.data();
     const double* T = b.table.data();
     const std::int32_t width = columns - 1;
-    b.nearEnd.resize(V);
-    b.base.assign(std::size_t(V + 1) * width, 0.0);
-    b.farHalf = V;
-    for (std::int32_t a = V - 1; a >= 0 && double(alen) * 0.5 < v[a]; --a)
-        b.farHalf = a;
-    for (std::int32_t a = 0; a < V; ++a) {
-        const double e = NearerEndDistance(alen, v[a]);
-        b.nearEnd[a] = e;
-        double* row = b.base.data() + std::size_t(a + 1) * width;
-        std::copy(row - width, row, row);
-        if (!(0.0 <= e))
-            continue; // no distance is at most a negative one
-        const double* from = T + std::size_t(windowStart(v, a, e)) * columns;
-        const double* to = T + std::size_t(windowEnd(v, V, a, e)) * columns;
-        const double* at = T + std::size_t(a) * columns;
-        for (std::int32_t c = 1; c < columns; ++c) {
-            const double focal = at[columns + c] - at[c];
-            const double others = (to[0] - from[0]) - (to[c] - from[c]);
-            row[c - 1] += focal * others;
+    b.base.resize((std::size_t(V) + 1) * width);
+    double* base = b.base.data();
+    runningRows(base, V, width, workers, b.sliceTotals, [&](std::int32_t first, std::int32_t end) {
+        for (std::int32_t a = first; a < end; ++a) {
+            double* row = base + (std::size_t(a) + 1) * width;
+            const double e = b.nearEnd[a];
+            std::fill(row, row + width, 0.0);
+            if (!(0.0 <= e))
+                continue; // no distance is at most a negative one
+            const double* from = T + std::size_t(b.nearFrom[a]) * columns;
+            const double* to = T + std::size_t(b.nearTo[a]) * columns;
+            const double* at = T + std::size_t(a) * columns;
+            for (std::int32_t c = 1; c < columns; ++c) {
+                const double focal = at[columns + c] - at[c];
+                const double others = (to[0] - from[0]) - (to[c] - from[c]);
+                row[c - 1] = focal * others;
+            }
         }
-    }
+    });
 }
 
-// Before every class: the event-loop thread lets the user interface handle its events, a stop
-// among them, and a stop asked for ends the call.
+// Before every class (or every slice of one): the event-loop thread lets the user interface
+// handle its events, a stop among them, and a stop asked for ends the call.
 void beforeClass(const KernelThreads& threads, std::int32_t worker) {
     if (threads.eventLoopThread && worker == 0)
         runtime::RuntimeBackgroundTask();
@@ -248,35 +462,87 @@ void beforeClass(const KernelThreads& threads, std::int32_t worker) {
         threads.stop->ThrowIfAsked();
 }
 
-// Runs perClass(t, lo, windows) for t = 1..nh, lo being the window starts for class t, batch by
-// batch: on the calling thread alone, or shared among threads.
-template <typename PerClass>
-void forEachClass(const Buffers& b, const GridView& grid, const KernelThreads& threads,
-                  std::vector<Windows>& windows, PerClass perClass) {
+// The classes of one batch: the first, and how many.
+struct ClassBatch {
+    std::int32_t first, classes;
+};
+
+ClassBatch batchOf(const ClassSharing& sharing, std::int32_t nh, std::int64_t index) {
+    const auto first = std::int32_t(1 + index * sharing.batch);
+    return {first, std::min(sharing.batch, nh - first + 1)};
+}
+
+// Every batch of classes by all workers, by slices of the values: each worker adds into sums of
+// its own per class of the batch, which are added up once the batch is done.
+template <typename Count, typename Finish>
+void classesBySlices(Buffers& b, const GridView& grid, const KernelThreads& threads,
+                     const ClassSharing& sharing, std::int32_t width, Count count, Finish finish) {
     const auto V = std::int32_t(b.values.size());
-    const std::int32_t batch = batchSize(V);
-    const std::int32_t batches = (grid.nh + batch - 1) / batch;
-    const std::int32_t workers = std::max(1, std::min(threads.count, batches));
-    windows.resize(workers);
-    for (Windows& w : windows)
-        w.starts.resize(std::size_t(batch) * (V + 1));
+    const std::size_t stride = std::size_t(V) + 1;
+    std::vector<Windows>& windows = b.windows;
+    const std::int32_t slices = sliceCount(std::size_t(V), sharing.workers);
+    std::int32_t* starts = windows[0].starts.data();
+    for (std::int32_t index = 0; index < sharing.batches; ++index) {
+        const ClassBatch batch = batchOf(sharing, grid.nh, index);
+        for (Windows& w : windows)
+            std::fill(w.sums.begin(), w.sums.end(), 0.0);
+        forEachSlice(V, slices, sharing.workers,
+                     [&](std::int32_t, std::int32_t from, std::int32_t to, std::int32_t worker) {
+                         beforeClass(threads, worker);
+                         windowStarts(b.values.data(), from, to, grid.h + batch.first,
+                                      batch.classes, starts, stride);
+                         for (std::int32_t k = 0; k < batch.classes; ++k)
+                             count(batch.first + k, starts + k * stride, from, to,
+                                   windows[worker].sums.data() + std::size_t(k) * width);
+                     });
+        for (std::int32_t k = 0; k < batch.classes; ++k) {
+            double* sums = windows[0].sums.data() + std::size_t(k) * width;
+            for (std::size_t w = 1; w < windows.size(); ++w)
+                for (std::int32_t c = 0; c < width; ++c)
+                    sums[c] += windows[w].sums[std::size_t(k) * width + c];
+            finish(batch.first + k, sums);
+        }
+    }
+}
+
+// For t = 1..nh: count(t, lo, first, end, sums) adds the count of class t over the values
+// first..end - 1 into `width` sums, lo being the class's window starts; finish(t, sums) then
+// takes the class's whole count. Classes go batch by batch, on the calling thread alone or shared
+// among threads as classSharing says; finish runs on the thread that completes the class.
+template <typename Count, typename Finish>
+void forEachClass(Buffers& b, const GridView& grid, const KernelThreads& threads,
+                  std::int32_t width, Count count, Finish finish) {
+    const auto V = std::int32_t(b.values.size());
+    const ClassSharing sharing = classSharing(b.events.size(), grid.nh, threads.count);
+    const std::size_t stride = std::size_t(V) + 1;
+    std::vector<Windows>& windows = b.windows;
+    windows.resize(sharing.workers);
+    for (std::int32_t w = 0; w < sharing.workers; ++w) {
+        if (w < sharing.startsBuffers())
+            windows[w].starts.resize(std::size_t(sharing.batch) * stride);
+        windows[w].sums.resize(std::size_t(sharing.sumsPerWorker()) * width);
+    }
+    if (sharing.bySlices)
+        return classesBySlices(b, grid, threads, sharing, width, count, finish);
     const auto runBatch = [&](std::int64_t index, std::int32_t worker) {
         Windows& w = windows[worker];
-        const auto first = std::int32_t(1 + index * batch);
-        const std::int32_t classes = std::min(batch, grid.nh - first + 1);
-        windowStarts(b.values.data(), V, grid.h + first, classes, w.starts.data());
-        for (std::int32_t k = 0; k < classes; ++k) {
+        const ClassBatch batch = batchOf(sharing, grid.nh, index);
+        windowStarts(b.values.data(), 0, V, grid.h + batch.first, batch.classes, w.starts.data(),
+                     stride);
+        for (std::int32_t k = 0; k < batch.classes; ++k) {
             beforeClass(threads, worker);
-            perClass(first + k, w.starts.data() + std::size_t(k) * (V + 1), w);
+            std::fill(w.sums.begin(), w.sums.end(), 0.0);
+            count(batch.first + k, w.starts.data() + k * stride, 0, V, w.sums.data());
+            finish(batch.first + k, w.sums.data());
         }
     };
     // RunChunks would keep the user interface painted, which a simulation worker must not do.
-    if (workers == 1) {
-        for (std::int32_t index = 0; index < batches; ++index)
+    if (sharing.workers == 1) {
+        for (std::int32_t index = 0; index < sharing.batches; ++index)
             runBatch(index, 0);
         return;
     }
-    RunChunks(batches, workers, runBatch);
+    RunChunks(sharing.batches, sharing.workers, runBatch);
 }
 
 // The values whose nearer end lies closer than the limit H form a head [0, p) and a tail [q, V):
@@ -347,43 +613,48 @@ std::int32_t tableColumns(std::int32_t records) {
     return (records + kColumnBlock - 1) / kColumnBlock * kColumnBlock + 1;
 }
 
-// The weighted cumulative pair count of class limit H for every record column, into sums.
-// Columns is the column count when known at compile time (0: take columns, 1 + whole blocks).
+// Adds the weighted pairs of class limit H with a focal value in first..end - 1, for every
+// record column, into sums. Columns is the column count when known at compile time (0: take
+// columns, 1 + whole blocks).
 template <std::int32_t Columns>
-void weightedCounts(const Buffers& b, std::int32_t columns, double H, const std::int32_t* lo,
-                    double* sums) {
-    const auto V = std::int32_t(b.values.size());
+void addWeightedPairs(const Buffers& b, std::int32_t columns, double H, const std::int32_t* lo,
+                      std::int32_t first, std::int32_t end, double* sums) {
     const NearEnds ends = nearEnds(b, H);
     // Fixed column counts sum in registers.
     constexpr std::int32_t kLocal = Columns ? Columns - 1 : 1;
     double local[kLocal] = {};
     double* into = Columns ? local : sums;
-    const std::int32_t width = columns - 1;
-    std::fill(into, into + width, 0.0);
-    addRegion<Columns, Region::Head>(b, columns, lo, ends, 0, ends.p, into);
-    addRegion<Columns, Region::Middle>(b, columns, lo, ends, ends.p, ends.q, into);
-    addRegion<Columns, Region::Tail>(b, columns, lo, ends, ends.q, V, into);
-    if (Columns)
-        std::copy(local, local + width, sums);
-    // Pairs within the nearer end of a head or tail value were counted twice: once is right.
-    const double* base = b.base.data();
-    for (std::int32_t c = 0; c < width; ++c)
-        sums[c] -= base[std::size_t(ends.p) * width + c] + base[std::size_t(V) * width + c] -
-                   base[std::size_t(ends.q) * width + c];
+    const auto clip = [&](std::int32_t a) { return std::clamp(a, first, end); };
+    addRegion<Columns, Region::Head>(b, columns, lo, ends, first, clip(ends.p), into);
+    addRegion<Columns, Region::Middle>(b, columns, lo, ends, clip(ends.p), clip(ends.q), into);
+    addRegion<Columns, Region::Tail>(b, columns, lo, ends, clip(ends.q), end, into);
+    for (std::int32_t c = 0; Columns && c < columns - 1; ++c)
+        sums[c] += local[c];
 }
 
-void weightedCounts(const Buffers& b, std::int32_t columns, double H, const std::int32_t* lo,
-                    double* sums) {
+void addWeightedPairs(const Buffers& b, std::int32_t columns, double H, const std::int32_t* lo,
+                      std::int32_t first, std::int32_t end, double* sums) {
     switch (columns) {
     case 2:
-        return weightedCounts<2>(b, columns, H, lo, sums);
+        return addWeightedPairs<2>(b, columns, H, lo, first, end, sums);
     case 3:
-        return weightedCounts<3>(b, columns, H, lo, sums);
+        return addWeightedPairs<3>(b, columns, H, lo, first, end, sums);
     case 4:
-        return weightedCounts<4>(b, columns, H, lo, sums);
+        return addWeightedPairs<4>(b, columns, H, lo, first, end, sums);
     default:
-        return weightedCounts<0>(b, columns, H, lo, sums);
+        return addWeightedPairs<0>(b, columns, H, lo, first, end, sums);
     }
+}
+
+// Makes the weighted pairs of every value the weighted cumulative pair count of class limit H:
+// pairs within the nearer end of a head or tail value were counted twice, once is right.
+void dropDoubleCountedPairs(const Buffers& b, std::int32_t width, double H, double* sums) {
+    const auto V = std::size_t(b.values.size());
+    const NearEnds ends = nearEnds(b, H);
+    const double* base = b.base.data();
+    for (std::int32_t c = 0; c < width; ++c)
+        sums[c] -= base[std::size_t(ends.p) * width + c] + base[V * width + c] -
+                   base[std::size_t(ends.q) * width + c];
 }
 
 std::int64_t eventCount(const EventTableView& view, std::int32_t r) {
@@ -437,45 +708,192 @@ void normaliseAndPool(const Buffers& b, std::int32_t alen, std::int32_t nh, doub
     }
 }
 
-// The records a table of about tableLimit entries holds side by side; at least one.
-std::int32_t groupSize(std::size_t tableLimit, std::size_t values, std::int32_t records) {
-    return std::int32_t(
-        std::clamp<std::size_t>(tableLimit / (values + 1), 2, std::size_t(records) + 1) - 1);
+// Record by record: the work of a class is a pass over the values for its windows and one over
+// each record's events, whatever the number of records, where a table of running counts would
+// take a pass over the values for every record.
+
+// The value index of every event by record, ascending within each (the events are in value
+// order already), and the events below each value. Slices of the events go side by side: each
+// counts its events of every record first, and so knows where in each record its own go.
+void indexByRecord(Buffers& b, std::int32_t records, std::int32_t workers) {
+    const auto V = std::int32_t(b.values.size());
+    const auto events = std::int32_t(b.events.size());
+    const std::int32_t slices = sliceCount(b.events.size(), workers);
+    b.places.assign(std::size_t(slices) * records, 0);
+    const auto place = [&](std::int32_t slice, std::int32_t r) -> std::size_t& {
+        return b.places[std::size_t(slice) * records + r];
+    };
+    b.below.resize(std::size_t(V) + 1);
+    b.below[V] = events;
+    forEachSlice(events, slices, workers,
+                 [&](std::int32_t s, std::int32_t first, std::int32_t end, std::int32_t) {
+                     for (std::int32_t k = first; k < end; ++k) {
+                         ++place(s, b.events[k].record);
+                         // The events before a value's first event are those below it.
+                         if (k == 0 || b.at[k] != b.at[k - 1])
+                             b.below[b.at[k]] = k;
+                     }
+                 });
+    b.ownStart.resize(std::size_t(records) + 1);
+    std::size_t next = 0;
+    for (std::int32_t r = 0; r < records; ++r) {
+        b.ownStart[r] = next;
+        for (std::int32_t s = 0; s < slices; ++s)
+            next += std::exchange(place(s, r), next);
+    }
+    b.ownStart[records] = next;
+    b.own.resize(b.events.size());
+    forEachSlice(events, slices, workers,
+                 [&](std::int32_t s, std::int32_t first, std::int32_t end, std::int32_t) {
+                     for (std::int32_t k = first; k < end; ++k)
+                         b.own[place(s, b.events[k].record)++] = b.at[k];
+                 });
+    b.recordCounts.resize(std::size_t(records));
+}
+
+// The events of record i with a value index in [first, end), by bisection.
+double ownWithin(const Buffers& b, std::int32_t i, std::int32_t first, std::int32_t end) {
+    const auto begin = b.own.begin() + std::ptrdiff_t(b.ownStart[i]);
+    const auto last = b.own.begin() + std::ptrdiff_t(b.ownStart[i + 1]);
+    return double(std::lower_bound(begin, last, end) - std::lower_bound(begin, last, first));
+}
+
+// Runs work(first, end) on blocks of records: on the calling thread alone, or shared.
+template <typename Work>
+void forEachRecordBlock(std::int32_t records, const KernelThreads& threads, Work work) {
+    const std::int32_t blocks =
+        threads.count <= 1 ? 1 : std::min(records, threads.count * kSlicesPerWorker);
+    forEachSlice(records, blocks, threads.count,
+                 [&](std::int32_t, std::int32_t first, std::int32_t end, std::int32_t worker) {
+                     beforeClass(threads, worker);
+                     work(first, end);
+                 });
+}
+
+// Per event, the events of other records within its nearer-end distance: the pairs of the event
+// that keep the weight 1 in every class whose limit exceeds that distance.
+void findNearOthers(Buffers& b, std::int32_t records, const KernelThreads& threads) {
+    b.nearOthers.resize(b.own.size());
+    forEachRecordBlock(records, threads, [&](std::int32_t first, std::int32_t end) {
+        for (std::int32_t i = first; i < end; ++i)
+            for (std::size_t j = b.ownStart[i]; j < b.ownStart[i + 1]; ++j) {
+                const std::int32_t a = b.own[j];
+                const double e = b.nearEnd[a];
+                if (!(0.0 <= e)) {
+                    b.nearOthers[j] = 0.0; // no distance is at most a negative one
+                    continue;
+                }
+                const std::int32_t from = b.nearFrom[a], to = b.nearTo[a];
+                b.nearOthers[j] = (b.below[to] - b.below[from]) - ownWithin(b, i, from, to);
+            }
+    });
+}
+
+// First r in (a, V] whose value lies more than H above the value at a, for the values
+// first..end - 1, into ends.
+void windowEnds(const double* v, std::int32_t V, std::int32_t first, std::int32_t end, double H,
+                std::int32_t* ends) {
+    std::int32_t r = first < V ? windowEnd(v, V, first, H) : V;
+    for (std::int32_t a = first; a < end; ++a) {
+        while (r < V && !beyond(v, r, a, H))
+            ++r;
+        ends[a] = r;
+    }
+}
+
+// The weighted cumulative pair count of record i for class limit H, the windows of every value
+// being [lo, ends). The windows grow with the value, so record i's own events in them are counted
+// by two cursors. A pair weighs 1 within the focal event's nearer-end distance e, 2 beyond it:
+// all of its pairs weigh 1 when e reaches the limit, else those within e once and the rest twice.
+double recordCount(const Buffers& b, std::int32_t i, double H, const std::int32_t* lo) {
+    const std::size_t first = b.ownStart[i], last = b.ownStart[i + 1];
+    const std::int32_t* own = b.own.data();
+    std::size_t fromOwn = first, toOwn = first;
+    double count = 0.0;
+    for (std::size_t j = first; j < last; ++j) {
+        const std::int32_t a = own[j], from = lo[a], to = b.ends[a];
+        while (fromOwn < last && own[fromOwn] < from)
+            ++fromOwn;
+        while (toOwn < last && own[toOwn] < to)
+            ++toOwn;
+        const double others = (b.below[to] - b.below[from]) - double(toOwn - fromOwn);
+        count += H <= b.nearEnd[a] ? others : 2.0 * others - b.nearOthers[j];
+    }
+    return count;
+}
+
+// The estimate record by record, class by class: the windows of the class shared among threads
+// by slices of the values, then its records by blocks; take(t, i, count) in record order.
+template <typename Take>
+void recordByRecord(Buffers& b, const GridView& grid, const KernelThreads& threads, Take take) {
+    const auto V = std::int32_t(b.values.size());
+    const auto records = std::int32_t(b.pairs.size());
+    indexByRecord(b, records, threads.count);
+    findNearOthers(b, records, threads);
+    b.windows.resize(1);
+    std::vector<std::int32_t>& lo = b.windows[0].starts;
+    lo.resize(std::size_t(V) + 1);
+    b.ends.resize(std::size_t(V) + 1);
+    const std::int32_t slices = sliceCount(std::size_t(V), threads.count);
+    for (std::int32_t t = 1; t <= grid.nh; ++t) {
+        const double H = grid.h[t];
+        forEachSlice(V, slices, threads.count,
+                     [&](std::int32_t, std::int32_t first, std::int32_t end, std::int32_t worker) {
+                         beforeClass(threads, worker);
+                         windowStarts(b.values.data(), first, end, &H, 1, lo.data(), 0);
+                         windowEnds(b.values.data(), V, first, end, H, b.ends.data());
+                     });
+        forEachRecordBlock(records, threads, [&](std::int32_t first, std::int32_t end) {
+            for (std::int32_t i = first; i < end; ++i)
+                b.recordCounts[i] = recordCount(b, i, H, lo.data());
+        });
+        for (std::int32_t i = 0; i < records; ++i)
+            take(t, i, b.recordCounts[i]);
+    }
 }
 
 } // namespace
+
+bool TakesRecordByRecord(std::size_t tableLimit, std::int64_t events, std::int32_t records) {
+    return OnePassTableEntries(events, records) > tableLimit;
+}
+
+namespace {} // namespace
 
 void BidirectionalK(const EventTableView& events, std::int32_t alen, const GridView& grid,
                     KScratch& scratch, double* ka, std::size_t kaStride, double* pooled,
                     const KernelThreads& threads) {
     Buffers& b = scratch.buffers();
-    foldEvents(events, 0, events.Gn, b);
+    foldEvents(events, 0, events.Gn, b, threads.count);
+    findNearEnds(b, alen, threads.count);
     recordWeights(events, b);
-    const std::size_t V = b.values.size();
     const std::int32_t records = events.Gn + 1;
-    const std::int32_t group = groupSize(b.tableLimit, V, records);
     // Without a table of per-record estimates each class is pooled as its records come, in
     // record order, as the step-by-step estimator pools them.
     if (!ka)
         b.pooling.assign(std::size_t(grid.nh) + 1, 0.0);
-    for (std::int32_t first = 0; first < records; first += group) {
-        const std::int32_t inGroup = std::min(group, records - first);
-        const std::int32_t columns = tableColumns(inGroup);
-        buildTable(b, first, inGroup, columns);
-        buildBase(b, alen, columns);
-        forEachClass(
-            b, grid, threads, b.windows, [&](std::int32_t t, const std::int32_t* lo, Windows& w) {
-                w.sums.resize(columns - 1);
-                weightedCounts(b, columns, grid.h[t], lo, w.sums.data());
-                for (std::int32_t c = 1; c <= inGroup; ++c) {
-                    const std::int32_t i = first + c - 1;
-                    if (ka)
-                        ka[std::size_t(i) * kaStride + t] = w.sums[c - 1];
-                    else
-                        b.pooling[t] =
-                            b.pooling[t] + pooledTerm(b, i, normalised(b, i, alen, w.sums[c - 1]));
-                }
-            });
+    const auto take = [&](std::int32_t t, std::int32_t i, double count) {
+        if (ka)
+            ka[std::size_t(i) * kaStride + t] = count;
+        else
+            b.pooling[t] = b.pooling[t] + pooledTerm(b, i, normalised(b, i, alen, count));
+    };
+    if (TakesRecordByRecord(b.tableLimit, std::int64_t(b.events.size()), records)) {
+        recordByRecord(b, grid, threads, take);
+    } else {
+        const std::int32_t columns = tableColumns(records);
+        const std::int32_t width = columns - 1;
+        buildTable(b, columns, threads.count);
+        buildBase(b, columns, threads.count);
+        const auto count = [&](std::int32_t t, const std::int32_t* lo, std::int32_t from,
+                               std::int32_t to, double* sums) {
+            addWeightedPairs(b, columns, grid.h[t], lo, from, to, sums);
+        };
+        forEachClass(b, grid, threads, width, count, [&](std::int32_t t, double* sums) {
+            dropDoubleCountedPairs(b, width, grid.h[t], sums);
+            for (std::int32_t i = 0; i < records; ++i)
+                take(t, i, sums[i]);
+        });
     }
     if (ka) {
         normaliseAndPool(b, alen, grid.nh, ka, kaStride, pooled);
@@ -491,12 +909,13 @@ namespace {
 // lies at or after the record-0 event, backward those strictly before. Columns 1 and 2 of the
 // table count records 0 and 1. Each value's window start suffices: a record-1 event above a
 // record-0 event lies in its window exactly when the record-0 event lies in the record-1 event's.
-double oneSidedCount(const Buffers& b, std::int32_t model, const std::int32_t* lo) {
+// Counted here for the values first..end - 1.
+double oneSidedCount(const Buffers& b, std::int32_t model, const std::int32_t* lo,
+                     std::int32_t first, std::int32_t end) {
     constexpr std::int32_t columns = 3;
-    const auto V = std::int32_t(b.values.size());
     const double* T = b.table.data();
     double pairs = 0.0;
-    for (std::int32_t a = 0; a < V; ++a) {
+    for (std::int32_t a = first; a < end; ++a) {
         const double* from = T + std::size_t(lo[a]) * columns;
         const double* at = T + std::size_t(a) * columns;
         const double zeros = at[columns + 1] - at[1];
@@ -519,16 +938,37 @@ double KScratchBytes(std::int32_t model, std::int64_t events, std::int32_t recor
                      std::int32_t classes, std::size_t tableLimit, std::int32_t threads) {
     const double values = double(events) + 1.0;
     const bool oneSided = IsOneSided(model);
-    const std::int32_t columns =
-        oneSided ? 3 : tableColumns(groupSize(tableLimit, std::size_t(events), records));
-    const double perEvent = sizeof(Event) + sizeof(double) + sizeof(std::int32_t) + sizeof(double);
+    const double nearEnds = sizeof(double) + (oneSided ? 0.0 : 2 * sizeof(std::int32_t));
+    const double perEvent = sizeof(Event) + sizeof(double) + sizeof(std::int32_t) + nearEnds;
+    const double perRecord = 2 * sizeof(std::int64_t);
+    // A shared sort places the events in buckets of a second copy of them, from a sample of
+    // their positions and a count per slice and bucket.
+    const double slices = sliceCount(std::size_t(events), threads);
+    const double merged = threads > 1 ? double(events) * sizeof(Event) +
+                                            slices * kSamplesPerBucket * sizeof(double) +
+                                            slices * (slices + 1) * sizeof(std::size_t)
+                                      : 0.0;
+    const double common = double(events) * perEvent + merged + records * perRecord +
+                          (double(classes) + 1.0) * sizeof(double);
+    if (!oneSided && TakesRecordByRecord(tableLimit, events, records)) {
+        // Own indices and near others per event; counts below, window starts and ends per
+        // value; a start and a count per record, and where the events of each slice go in it.
+        const double byRecord = double(events) * (sizeof(std::int32_t) + sizeof(double)) +
+                                values * (sizeof(double) + 2 * sizeof(std::int32_t)) +
+                                double(records) * (sizeof(std::size_t) + sizeof(double)) +
+                                slices * records * sizeof(std::size_t);
+        return common + byRecord;
+    }
+    const std::int32_t columns = oneSided ? 3 : tableColumns(records);
     const double table = values * columns * sizeof(double);
     const double base = oneSided ? 0.0 : values * (columns - 1) * sizeof(double);
-    const double starts = double(batchSize(std::size_t(events))) * values * sizeof(std::int32_t);
-    const double perThread = starts + columns * sizeof(double);
-    const double perRecord = 2 * sizeof(std::int64_t);
-    return double(events) * perEvent + table + base + threads * perThread + records * perRecord +
-           (double(classes) + 1.0) * sizeof(double);
+    const ClassSharing sharing = classSharing(std::size_t(events), classes, threads);
+    const double starts =
+        double(sharing.startsBuffers()) * sharing.batch * values * sizeof(std::int32_t);
+    const double sums =
+        double(sharing.workers) * sharing.sumsPerWorker() * columns * sizeof(double);
+    const double sliceTotals = slices * columns * sizeof(double);
+    return common + table + base + starts + sums + sliceTotals;
 }
 
 void OneSidedK(const EventTableView& events, std::int32_t alen, const GridView& grid,
@@ -537,12 +977,13 @@ void OneSidedK(const EventTableView& events, std::int32_t alen, const GridView& 
     Buffers& b = scratch.buffers();
     std::fill(counts, counts + grid.nh + 1, 0.0);
     if (IsOneSided(model)) {
-        foldEvents(events, 0, 1, b);
-        buildTable(b, 0, 2, 3);
-        forEachClass(b, grid, threads, b.windows,
-                     [&](std::int32_t t, const std::int32_t* lo, Windows&) {
-                         counts[t] = oneSidedCount(b, model, lo);
-                     });
+        foldEvents(events, 0, 1, b, threads.count);
+        buildTable(b, 3, threads.count);
+        const auto count = [&](std::int32_t, const std::int32_t* lo, std::int32_t first,
+                               std::int32_t end,
+                               double* sum) { *sum += oneSidedCount(b, model, lo, first, end); };
+        forEachClass(b, grid, threads, 1, count,
+                     [&](std::int32_t t, const double* sum) { counts[t] = *sum; });
     }
     const double J = double(eventCount(events, 0) * eventCount(events, 1));
     for (std::int32_t t = 1; t <= grid.nh; ++t)

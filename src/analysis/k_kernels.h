@@ -23,8 +23,13 @@
 // per thread, each on its own simulated positions). A scratch object keeps its buffers between
 // calls, so repeated calls of a similar size allocate nothing.
 //
+// Many short records that would not fit in one table of running counts are taken one by one
+// instead: per class, the window of every value is found once, and each record's events count
+// the others in their windows from the counts of all events less their own record's.
+//
 // Cost: sorting, then for every class a pass over the distinct values (times the records for the
-// bidirectional model); memory grows with the events, not with the pairs.
+// bidirectional model with one table; plus one over the events record by record); memory grows
+// with the events, not with the pairs.
 
 #include "analysis/distance_grid.h"
 #include "analysis/state.h"
@@ -56,11 +61,13 @@ struct GridView {
 
 GridView GridOf(const AnalysisState& state);
 
-// How a call may share its distance classes among threads. With count 1 (the default) the call
-// runs on the calling thread only and leaves the user interface alone: the simulation envelope,
-// parallel already, calls the kernels so from its workers. With more, up to that many threads
-// share the classes, the calling thread among them, which keeps the user interface painted
-// (RuntimeBackgroundTask) between its batches; only the event-loop thread may ask for more.
+// How a call may share its work among threads. With count 1 (the default) the call runs on the
+// calling thread only and leaves the user interface alone: the simulation envelope, parallel
+// already, calls the kernels so from its workers. With more, up to that many threads share the
+// classes, or slices of the values and blocks of records when the classes are fewer than the
+// threads, the calling thread among them, which keeps the user interface painted
+// (RuntimeBackgroundTask) between its shares; only the event-loop thread may ask for more.
+// Every share's counts are whole numbers, so the results do not depend on the count.
 struct KernelThreads {
     int count = 1;
     // Looked at before every distance class: once it is asked for, the call throws RunStopped.
@@ -79,8 +86,8 @@ class KScratch {
     KScratch& operator=(KScratch&&) noexcept;
 
     // The bidirectional kernel keeps a table of running counts per distinct position and record;
-    // above this many entries (the default holds 2^23) it takes the records in groups, at the
-    // cost of one more merge per group and class.
+    // when that would take more than this many entries (the default holds 2^23) it takes the
+    // records one by one.
     void LimitTable(std::size_t entries);
 
     struct Buffers;
@@ -110,6 +117,11 @@ void OneSidedK(const EventTableView& events, std::int32_t alen, const GridView& 
 // The least table limit (KScratch::LimitTable) with which the bidirectional kernel takes all
 // records in one pass over each class, for up to `events` events of `records` records.
 std::size_t OnePassTableEntries(std::int64_t events, std::int32_t records);
+
+// Whether the bidirectional kernel, its table limited to tableLimit entries, takes the records
+// one by one instead: per class a pass over the values and one over the events, however many the
+// records, for the one-pass table's pass over the values per record.
+bool TakesRecordByRecord(std::size_t tableLimit, std::int64_t events, std::int32_t records);
 
 // The most bytes a scratch object holds after a call of the model's kernel on up to `events`
 // events of `records` records and `classes` classes, with its table limited to tableLimit

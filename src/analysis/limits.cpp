@@ -17,6 +17,8 @@ namespace analysis {
 namespace {
 
 constexpr double kMegabyte = double(1 << 20);
+// Work that every core may share.
+constexpr std::int64_t kAllCores = std::numeric_limits<std::int64_t>::max();
 
 // A row of text cells: its vector in the table and the heap's header of its cells; per cell the
 // text, and its characters on the heap (a number's text has at most 22 characters, which the
@@ -88,12 +90,18 @@ std::size_t largestTableWithin(std::int64_t events, std::int32_t records, BytesW
     return OnePassTableEntries(events, fewest);
 }
 
-// The work of the kernel: per class, a pass over the events for every record column and two more
-// for each group of records the table holds.
-double kernelSteps(std::int32_t classes, const KernelInput& input, std::size_t tableEntries) {
-    const double perGroup = double(tableEntries) / (double(input.events) + 1.0);
-    const double groups = std::ceil(double(input.records) / std::max(perGroup - 1.0, 1.0));
-    return double(classes) * double(input.events) * (double(input.records) + 2.0 * groups);
+// The work of the kernel with a one-pass table: per class, a pass over the events for every record
+// column and two more.
+double tableSteps(std::int32_t classes, const KernelInput& input) {
+    return double(classes) * double(input.events) * (double(input.records) + 2.0);
+}
+
+// Record by record: per class, the window starts and ends of every value and a pass over each
+// record's events with its cursors, whose lookups scatter over the values: an event of a class
+// costs about as long as 50 steps of a table's pass (measured on 8 cores).
+double recordByRecordSteps(std::int32_t classes, const KernelInput& input) {
+    constexpr double kStepsPerEvent = 50;
+    return double(classes) * double(input.events) * kStepsPerEvent;
 }
 
 std::atomic<ProcessMemoryReader> processMemoryReader{runtime::ReadProcessMemory};
@@ -175,13 +183,15 @@ double ClipboardBytes(double textBytes) {
 }
 
 double TextTableBytes(double rows, double cellsPerRow) {
-    const double shapeReaders = WorkerCount(std::numeric_limits<std::int64_t>::max());
+    const double shapeReaders = WorkerCount(kAllCores);
     return rows * (kRowBytes + cellsPerRow * kCellBytes) +
            cellsPerRow * (2 * kColumnRecordBytes + shapeReaders * kShapeSetBytes);
 }
 
 // The new grid and estimates, the kernel's scratch, and the rows of the table as numbers and as
-// text. The kernel's table takes what the rest leaves, up to all records in one pass.
+// text. The kernel takes all records in one table while it fits, else one by one. A large
+// estimate shares its work among all cores, by classes or, when the classes are few, by slices of
+// the values or blocks of records; fewer threads take it when the buffers of all would not fit.
 KRunPlan PlanKRun(const AnalysisState& state, std::int32_t classes, std::int32_t model,
                   const MemoryBudget& budget) {
     const KernelInput input = kernelInput(state, model);
@@ -194,25 +204,42 @@ KRunPlan PlanKRun(const AnalysisState& state, std::int32_t classes, std::int32_t
     plan.bytes = grid + table;
     if (!IsBivariate(model))
         return plan;
-    constexpr double kWorthSharing = double(1 << 20);
-    plan.threads = double(input.events) * classes < kWorthSharing ? 1 : WorkerCount(classes);
-    const auto bytesWith = [&](std::size_t entries) {
-        return grid + table +
-               KScratchBytes(model, input.events, input.records, classes, entries, plan.threads) +
-               budget.ThreadBytes(plan.threads - 1.0);
+    const auto fits = [&budget](const KRunPlan& p) {
+        return p.bytes <= budget.bytes && p.steps <= kMostWorkSteps;
     };
-    // Threads whose stacks the address space cannot hold leave the work to the calling one.
-    if (budget.threadStackBytes > 0.0 &&
-        bytesWith(OnePassTableEntries(input.events, 1)) > budget.bytes)
-        plan.threads = 1;
-    plan.tableEntries = OnePassTableEntries(input.events, input.records);
-    if (model == kBidirectional)
-        plan.tableEntries =
-            std::max(largestTableWithin(input.events, input.records, bytesWith, budget.bytes),
-                     OnePassTableEntries(input.events, 1));
-    plan.bytes = bytesWith(plan.tableEntries);
-    plan.steps = kernelSteps(classes, input, plan.tableEntries);
-    return plan;
+    // The one-pass table while it fits; else the records one by one, if they fit.
+    const auto planWith = [&](std::int32_t threads) {
+        // Under an address-space limit each thread beside the calling one takes its stack and
+        // an arena.
+        const double fixedBytes = grid + table + budget.ThreadBytes(threads - 1.0);
+        KRunPlan with;
+        with.threads = threads;
+        with.tableEntries = OnePassTableEntries(input.events, input.records);
+        with.bytes = fixedBytes + KScratchBytes(model, input.events, input.records, classes,
+                                                with.tableEntries, threads);
+        with.steps = tableSteps(classes, input);
+        if (model != kBidirectional || fits(with))
+            return with;
+        KRunPlan byRecord = with;
+        byRecord.tableEntries = 0;
+        byRecord.bytes =
+            fixedBytes + KScratchBytes(model, input.events, input.records, classes, 0, threads);
+        byRecord.steps = recordByRecordSteps(classes, input);
+        if (fits(byRecord))
+            return byRecord;
+        // Neither fits: the refusal names the lesser need.
+        return byRecord.bytes < with.bytes ? byRecord : with;
+    };
+    constexpr double kWorthSharing = double(1 << 20);
+    const std::int32_t mostThreads =
+        double(input.events) * classes < kWorthSharing ? 1 : WorkerCount(kAllCores);
+    for (std::int32_t threads = mostThreads; threads >= 1; --threads)
+        if (const KRunPlan shared = planWith(threads); fits(shared))
+            return shared;
+    // A run that fits with no thread count is refused with the figures of all threads; under an
+    // address-space limit, where every thread beside the calling one costs its stack and an arena,
+    // with those of the calling thread alone, the least it could need.
+    return planWith(budget.threadStackBytes > 0.0 ? 1 : mostThreads);
 }
 
 // Shared by the workers: the simulated values, the last simulation's estimates (the state keeps

@@ -141,6 +141,82 @@ TEST(KKernels, ThreadsGroupsAndOtherTablesChangeNoBit) {
     }
 }
 
+// A large estimate with few classes is shared among threads by slices of the values, and its
+// records taken in groups when the table must stay small: every worker count gives the oracle's
+// bits, with the per-record table and without it.
+TEST(KKernels, FewClassesShareTheirValuesAmongAnyNumberOfThreads) {
+    const struct {
+        const char* what;
+        std::int32_t records, events, alen;
+        double step;
+        bool integerData;
+        std::int32_t model;
+        std::size_t tableLimit; // 0: one pass
+    } cases[] = {
+        {"one class, many records", 120, 30, 1000, 500, false, analysis::kBidirectional, 0},
+        {"two classes, in groups", 120, 30, 1000, 250, false, analysis::kBidirectional, 20000},
+        {"three classes, integer ties", 40, 100, 600, 100, true, analysis::kBidirectional, 0},
+        {"one class, few records", 2, 2500, 900, 450, false, analysis::kBidirectional, 0},
+        {"forward, one class", 2, 2500, 900, 450, false, analysis::kForward, 0},
+        {"backward, two classes", 2, 2500, 900, 200, false, analysis::kBackward, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        AnalysisState s = reference::StateWith(
+            reference::UniformRecords(c.records, c.events, c.alen, c.integerData, 11), c.alen);
+        // Events at both ends and on the middle decide the edge weight by a hair.
+        s.X(0, 0) = 0.0;
+        s.X(1, 0) = c.alen * 0.5;
+        s.X(1, 1) = c.alen;
+        analysis::hvector(s, KOptions{c.step, c.integerData, c.model});
+        runtime::Array2<double> oracleKa(s.Gn, s.nh);
+        std::vector<double> oracleK(s.nh + 1);
+        const bool bidirectional = c.model == analysis::kBidirectional;
+        if (bidirectional)
+            reference::KrFrom(s, s.X, oracleKa, oracleK.data());
+        else
+            reference::ForebackFrom(s, s.X, c.model, oracleKa, oracleK.data());
+        const auto view = analysis::ViewOf(s.X, s.n, s.Gn);
+        for (const std::int32_t workers : {1, 2, 3, 8}) {
+            SCOPED_TRACE(std::to_string(workers) + " workers");
+            analysis::KScratch scratch;
+            if (c.tableLimit)
+                scratch.LimitTable(c.tableLimit);
+            runtime::Array2<double> ka(s.Gn, s.nh);
+            std::vector<double> k(s.nh + 1), pooledOnly(s.nh + 1);
+            if (bidirectional) {
+                analysis::BidirectionalK(view, s.alen, analysis::GridOf(s), scratch, ka.row(0),
+                                         std::size_t(s.nh) + 1, k.data(), {workers});
+                analysis::BidirectionalK(view, s.alen, analysis::GridOf(s), scratch, nullptr, 0,
+                                         pooledOnly.data(), {workers});
+                EXPECT_EQ(FirstBitDifference(pooledOnly.data() + 1, oracleK.data() + 1, s.nh), -1)
+                    << "pooled without the per-record table";
+            } else {
+                analysis::OneSidedK(view, s.alen, analysis::GridOf(s), c.model, scratch, ka.row(0),
+                                    k.data(), {workers});
+            }
+            expectSameBits(ka, oracleKa, bidirectional ? s.Gn : 0, c.what);
+            EXPECT_EQ(FirstBitDifference(k.data() + 1, oracleK.data() + 1, s.nh), -1);
+        }
+        if (HasFailure())
+            return;
+    }
+}
+
+// The bidirectional kernel taking the records one by one (no table fits in one entry) against
+// the oracle, on the grid the state holds.
+void compareRecordByRecord(const AnalysisState& s) {
+    runtime::Array2<double> ka(s.Gn, s.nh), oracleKa(s.Gn, s.nh);
+    std::vector<double> k(s.nh + 1), oracleK(s.nh + 1);
+    analysis::KScratch scratch;
+    scratch.LimitTable(1);
+    analysis::BidirectionalK(analysis::ViewOf(s.X, s.n, s.Gn), s.alen, analysis::GridOf(s), scratch,
+                             ka.row(0), std::size_t(s.nh) + 1, k.data());
+    reference::KrFrom(s, s.X, oracleKa, oracleK.data());
+    expectSameBits(ka, oracleKa, s.Gn, "record by record");
+    EXPECT_EQ(FirstBitDifference(k.data() + 1, oracleK.data() + 1, s.nh), -1) << "record by record";
+}
+
 // Positions where the edge weight and the class limits are decided by a hair: signed zeros, the
 // ends and the middle of the record, limits hit exactly, events before and after the period.
 TEST(KKernels, MatchTheOracleOnBorderlinePositions) {
@@ -161,6 +237,8 @@ TEST(KKernels, MatchTheOracleOnBorderlinePositions) {
                                      std::to_string(step) + (integerData ? ", integer" : "")};
                     SCOPED_TRACE(c.description);
                     compareWithOracle(c);
+                    if (model == analysis::kBidirectional)
+                        compareRecordByRecord(c.state);
                 }
 }
 

@@ -4,10 +4,12 @@
 #include "analysis/k_function.h"
 #include "analysis/k_kernels.h"
 #include "analysis/limits.h"
+#include "analysis/parallel.h"
 #include "analysis/smoother.h"
 #include "reference/event_tables.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 #include <string>
 
 namespace {
@@ -39,8 +41,8 @@ TEST(Limits, CountsAndSizesNeverShowInfinity) {
               "do less.");
 }
 
-// The observed estimate's kernel takes every record in one pass when the budget allows, else as
-// many as fit; a run that needs more than the budget even so is refused, one that would take more
+// The observed estimate's kernel takes every record in one pass when the budget allows, else one
+// by one; a run that needs more than the budget even so is refused, one that would take more
 // than about a minute too.
 TEST(Limits, AKRunPlansItsTableWithinTheBudget) {
     const AnalysisState few = stateOf(3, 1000, 10000, 10);
@@ -49,12 +51,12 @@ TEST(Limits, AKRunPlansItsTableWithinTheBudget) {
     EXPECT_LT(small.bytes, 10e6);
 
     // 100 records of 20,000 events: a one-pass table of 2,000,001 x 101 entries (twice, as
-    // counts and as their sums) would not fit, a table of some of the records does.
+    // counts and as their sums) would not fit; the records are taken one by one.
     const AnalysisState many = stateOf(100, 20000, 1000000, 100000);
-    const analysis::KRunPlan grouped = analysis::PlanKRun(many, many.nh, kBidirectional);
-    EXPECT_LT(grouped.tableEntries, analysis::OnePassTableEntries(2000000, 100));
-    EXPECT_GE(grouped.tableEntries, analysis::OnePassTableEntries(2000000, 1));
-    EXPECT_LE(grouped.bytes, analysis::kMemoryBudget);
+    const analysis::KRunPlan byRecord = analysis::PlanKRun(many, many.nh, kBidirectional);
+    EXPECT_TRUE(analysis::TakesRecordByRecord(byRecord.tableEntries, 2000000, 100));
+    EXPECT_LE(byRecord.bytes, analysis::kMemoryBudget);
+    EXPECT_LE(byRecord.steps, analysis::kMostWorkSteps);
 
     const AnalysisState wide = stateOf(1999, 1, 2000000, 100000);
     EXPECT_EQ(analysis::KRunRefusal(wide, "1", false, kBidirectional),
@@ -80,6 +82,40 @@ AnalysisState shapeOf(std::int32_t records, std::int32_t events, std::int32_t al
     state.alen = alen;
     state.nh = classes;
     return state;
+}
+
+// A large K run shares its work among all cores whatever its shape, few classes of many records
+// too; when the buffers of all threads would leave too small a table, fewer threads take it. A
+// small run stays on the calling thread.
+TEST(Limits, AKRunUsesTheThreadsItsBuffersLeaveRoomFor) {
+    const std::int32_t cores = analysis::WorkerCount(std::numeric_limits<std::int64_t>::max());
+    enum Threads { One, All, Fewer };
+    const struct {
+        const char* what;
+        AnalysisState state;
+        Threads threads;
+        bool onePass;
+    } cases[] = {
+        {"small", shapeOf(3, 100, 1000, 5), One, true},
+        {"one class of 40,000 records", shapeOf(40000, 85, 1000, 1), All, false},
+        {"many classes", shapeOf(10, 10000, 100000, 500), All, true},
+        {"two records of ten million events", shapeOf(2, 10000000, 100000000, 1500), Fewer, true},
+    };
+    for (const auto& c : cases) {
+        const analysis::KRunPlan plan = analysis::PlanKRun(c.state, c.state.nh, kBidirectional);
+        EXPECT_LE(plan.bytes, analysis::kMemoryBudget) << c.what;
+        EXPECT_LE(plan.steps, analysis::kMostWorkSteps) << c.what;
+        const std::int64_t events = std::int64_t(c.state.n(0) + 1) * (c.state.Gn + 1);
+        EXPECT_EQ(plan.tableEntries == analysis::OnePassTableEntries(events, c.state.Gn + 1),
+                  c.onePass)
+            << c.what;
+        const std::int32_t fewest = c.threads == All ? cores : 1;
+        const std::int32_t most = c.threads == One                ? 1
+                                  : c.threads == All || cores < 8 ? cores
+                                                                  : cores - 1;
+        EXPECT_GE(plan.threads, fewest) << c.what;
+        EXPECT_LE(plan.threads, most) << c.what;
+    }
 }
 
 // Workers share the cores while each holds a one-pass table; when all would not fit, fewer do;
