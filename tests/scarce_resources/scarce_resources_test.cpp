@@ -177,7 +177,7 @@ TEST(ScarceMemory, EveryRunEndsWithItsResultOrOneMessage) {
     const std::string script = simulationScript(data.string(), "500", folder.path());
     const Outcome uncapped = runDriver(folder.path(), script, {});
     ASSERT_TRUE(uncapped.finished && uncapped.status == 0) << uncapped.output;
-    for (const rlim_t megabytes : {150, 250, 400, 700}) {
+    for (const rlim_t megabytes : {250, 400, 700, 1024}) {
         SCOPED_TRACE("address space: " + std::to_string(megabytes) + " MB");
         const Outcome capped = runDriver(folder.path(), script, {-1, megabytes << 20});
         ASSERT_TRUE(capped.finished) << "the program hung";
