@@ -61,33 +61,12 @@ void checkSize(std::int64_t records, std::size_t mostEvents, std::int64_t line,
                                      kLoadLess, budget)};
 }
 
-// Text saved as UTF-16 reaches the reader byte by byte: its byte-order mark as "ÿþ" or "þÿ"
-// (Latin-1), and the zero byte of each ASCII character as a NUL beside it, at every other
-// character. A NUL here and there, or a line of NULs, is not taken for it.
-bool isUtf16Text(std::string_view firstLine) {
-    if (firstLine.starts_with("\xC3\xBF\xC3\xBE") || firstLine.starts_with("\xC3\xBE\xC3\xBF"))
-        return true;
-    std::size_t characters[2] = {0, 0}, nuls[2] = {0, 0}, index = 0;
-    for (const char byte : firstLine) {
-        if ((static_cast<unsigned char>(byte) & 0xC0) == 0x80)
-            continue;
-        const std::size_t parity = index++ % 2;
-        ++characters[parity];
-        nuls[parity] += byte == '\0' ? 1 : 0;
-    }
-    for (const std::size_t parity : {0, 1})
-        if (nuls[parity] > 0 && nuls[1 - parity] == 0 && 2 * nuls[parity] >= characters[parity])
-            return true;
-    return false;
-}
-
 Header parseHeader(std::string_view line) {
     const auto fields = leadingFields(line, 3);
     const auto count = runtime::ParseNumber(fields[0]);
     if (!count || *count < 0 || *count != std::floor(*count)) {
-        if (isUtf16Text(line))
-            throw Refusal{"Line 1: the file is UTF-16 text; save it as UTF-8 or Latin-1 and open "
-                          "it again."};
+        if (IsUtf16Text(line))
+            throw Refusal{Utf16Refusal("open")};
         throw Refusal{"Line 1: the number of records must be a whole number of 0 or more."};
     }
     const auto start = runtime::ParseNumber(fields[1]);

@@ -13,8 +13,11 @@ namespace {
 
 constexpr const char* kTooLargeSum = "The intensity weights add up to too large a number.";
 
-double parseIntensity(const std::string& field, std::int64_t line) {
+// The header tells a file saved as UTF-16, whose fields are no numbers.
+double parseIntensity(const std::string& field, std::int64_t line, std::string_view header) {
     const auto value = runtime::ParseNumber(field);
+    if (!value && IsUtf16Text(header))
+        throw Refusal{Utf16Refusal("set")};
     if (!value)
         throw Refusal{AtLine(line) + ": the intensity " + Quoted(field) + " is not a number."};
     if (*value < 0)
@@ -26,11 +29,11 @@ double parseIntensity(const std::string& field, std::int64_t line) {
 // many it reached. A sum that no Double holds would make every weighted position NaN.
 std::int32_t readRunningSums(runtime::TextInputStream& stream, Array1<double>& I_val) {
     double* sums = I_val.data();
-    stream.ReadLine(); // the header names the columns and carries no value
+    const std::string header = stream.ReadLine(); // names the columns and carries no value
     std::int32_t unit = 1;
     for (; unit <= I_val.Ubound() && !stream.Eof(); ++unit) {
         const double value =
-            parseIntensity(runtime::NthField(stream.ReadLine(), "\t", 2), unit + 1);
+            parseIntensity(runtime::NthField(stream.ReadLine(), "\t", 2), unit + 1, header);
         sums[unit] = value + sums[unit - 1];
         if (std::isinf(sums[unit]))
             throw Refusal{kTooLargeSum};

@@ -51,6 +51,23 @@ std::string escapeOf(unsigned char code) {
 } // namespace
 
 // Only the characters shown are visited, so a text of any length is quoted at once.
+bool IsUtf16Text(std::string_view firstLine) {
+    if (firstLine.starts_with("\xC3\xBF\xC3\xBE") || firstLine.starts_with("\xC3\xBE\xC3\xBF"))
+        return true;
+    std::size_t characters[2] = {0, 0}, nuls[2] = {0, 0}, index = 0;
+    for (const char byte : firstLine) {
+        if ((static_cast<unsigned char>(byte) & 0xC0) == 0x80)
+            continue;
+        const std::size_t parity = index++ % 2;
+        ++characters[parity];
+        nuls[parity] += byte == '\0' ? 1 : 0;
+    }
+    for (const std::size_t parity : {0, 1})
+        if (nuls[parity] > 0 && nuls[1 - parity] == 0 && 2 * nuls[parity] >= characters[parity])
+            return true;
+    return false;
+}
+
 std::string Quoted(std::string_view text) {
     std::string quoted = "\"";
     std::size_t shown = 0;

@@ -40,6 +40,17 @@ inline std::string ZeroRecordLength(const std::string& opening) {
                      "unit; give the period and the events in a smaller unit.";
 }
 
+// Text saved as UTF-16 reaches a reader byte by byte: its byte-order mark as "ÿþ" or "þÿ"
+// (Latin-1), and the zero byte of each ASCII character as a NUL beside it, at every other
+// character. A NUL here and there, or a line of NULs, is not taken for it.
+bool IsUtf16Text(std::string_view firstLine);
+
+// The refusal of a file that IsUtf16Text, with what to do next ("open", "set").
+inline std::string Utf16Refusal(const std::string& action) {
+    return "Line 1: the file is UTF-16 text; save it as UTF-8 or Latin-1 and " + action +
+           " it again.";
+}
+
 inline std::string UnreadableFile(const runtime::FolderItem& file) {
     return "Could not read the file " + Quoted(file.Name()) + ".";
 }

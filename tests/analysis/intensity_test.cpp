@@ -60,6 +60,17 @@ TEST(ReadIntensity, UnitsAShortFileDoesNotReachAreZeroNotLeftOvers) {
     EXPECT_EQ(runningSums(state), (std::vector<double>{0, 1, 2, 2, 2}));
 }
 
+// Text of ASCII characters as UTF-16 bytes, little endian.
+std::string utf16LittleEndian(const std::string& ascii) {
+    std::string bytes;
+    for (const char c : ascii)
+        bytes += std::string{c, '\0'};
+    return bytes;
+}
+
+constexpr const char* kUtf16 =
+    "Line 1: the file is UTF-16 text; save it as UTF-8 or Latin-1 and set it again.";
+
 TEST(ReadIntensity, RefusalsLeaveTheIntensityAsItWas) {
     const struct {
         std::string file;
@@ -73,6 +84,9 @@ TEST(ReadIntensity, RefusalsLeaveTheIntensityAsItWas) {
         {"h\n1\t-0.5\n2\t1\n", "Line 2: an intensity must not be negative."},
         {"h\n1\t0\n2\t0\n", "The intensity file gives no unit a positive intensity."},
         {"h\n1\t1e308\n2\t1e308\n", "The intensity weights add up to too large a number."},
+        {"\xFF\xFE" + utf16LittleEndian("year\tw\n1\t1\n2\t1\n"), kUtf16},
+        {utf16LittleEndian("year\tw\r\n1\t1\r\n2\t1\r\n"), kUtf16},
+        {std::string("year\0\tweight\n1\tx\n", 17), "Line 2: the intensity \"x\" is not a number."},
     };
     for (const auto& c : cases) {
         AnalysisState state;
