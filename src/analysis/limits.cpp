@@ -72,8 +72,8 @@ KernelInput kernelInput(const AnalysisState& state, std::int32_t model) {
     return {lastRecord + 1, eventsOf(state, lastRecord)};
 }
 
-// The largest table, from one that takes every record in one pass down to one record at a time,
-// for which `bytes` of it stays within the budget; 0 when none does.
+// The largest table for which `bytes` of it stays within the budget; 0 when none does. Any table
+// short of the one-pass table has the kernel take the records one by one (TakesRecordByRecord).
 template <typename BytesWith>
 std::size_t largestTableWithin(std::int64_t events, std::int32_t records, BytesWith bytes,
                                double budget) {
@@ -245,7 +245,8 @@ KRunPlan PlanKRun(const AnalysisState& state, std::int32_t classes, std::int32_t
 // Shared by the workers: the simulated values, the last simulation's estimates (the state keeps
 // them) and the envelope as numbers and as text. Each worker: its simulated positions, the
 // position pool of shuffled placement, its pooled row, and its kernel's scratch. All workers take
-// every record in one pass while they fit; else fewer workers, down to one with a smaller table.
+// every record in one pass while they fit; else fewer workers, down to one that takes the records
+// one by one.
 SimulationPlan PlanSimulations(const AnalysisState& state, std::int32_t model, std::int32_t nsim,
                                bool shuffle, std::int32_t mostWorkers, const MemoryBudget& budget) {
     const KernelInput input = kernelInput(state, model);
