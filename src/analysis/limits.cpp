@@ -160,10 +160,12 @@ std::optional<std::string> MemoryRefusal(double bytes, const std::string& task,
     const std::string need = task + " would need " + MegabytesText(bytes) + " of memory";
     if (budget.limit == MemoryLimit::Budget)
         return need + " (at most " + MegabytesText(kMemoryBudget) + "); " + remedy + ".";
-    // Whole megabytes rounded down, so that what is asked never reads as what is left.
-    return need + ", and this process may use at most " +
-           CountText(std::floor(budget.bytes / kMegabyte)) + " MB more (" +
-           limitName(budget.limit) + "); " + remedy + ".";
+    // Whole megabytes rounded down, so that what is asked never reads as what is left. With none
+    // left, doing less would not help.
+    const double megabytesLeft = std::floor(budget.bytes / kMegabyte);
+    return need + ", and this process may use at most " + CountText(megabytesLeft) + " MB more (" +
+           limitName(budget.limit) + "); " + (megabytesLeft > 0 ? remedy : "raise that limit") +
+           ".";
 }
 
 std::optional<std::string> WorkRefusal(double steps, const std::string& task,

@@ -156,7 +156,7 @@ TEST(MemoryBudget, ARefusalNamesTheLimitThatSetsTheBudget) {
          "control group's memory limit); do less."},
         {analysis::BudgetWithin({100 * kMiB, std::nullopt}, 0),
          "A run would need 3000 MB of memory, and this process may use at most 0 MB more (its "
-         "address-space limit); do less."},
+         "address-space limit); raise that limit."},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(analysis::MemoryRefusal(3000 * kMiB, "A run", "do less", c.budget), c.refusal);
@@ -223,7 +223,7 @@ TEST(MemoryBudget, SimulationsUseFewerThreadsUnderATightLimitWithTheSameResults)
     const ProcessLimits none(addressSpaceLeft(0));
     EXPECT_EQ(analysis::SimulationRefusal(state, request),
               "50 simulations would need 1 MB of memory, and this process may use at most 0 MB "
-              "more (its address-space limit); choose fewer simulations or a larger step size.");
+              "more (its address-space limit); raise that limit.");
 }
 
 // A load that its table would not let fit is refused at the line that makes it too large, and
@@ -247,7 +247,7 @@ TEST(MemoryBudget, ALoadIsRefusedWhenItsTableWouldNotFitTheLimit) {
         runtime::TextInputStream again(text);
         EXPECT_EQ(analysis::ReadData(state, again, false).refusal,
                   "Line 2: the record names would need 1 MB of memory, and this process may use at "
-                  "most 0 MB more (its address-space limit); load fewer records at a time.");
+                  "most 0 MB more (its address-space limit); raise that limit.");
     }
     runtime::TextInputStream stream(text);
     EXPECT_EQ(analysis::ReadData(state, stream, false).refusal, std::nullopt);
