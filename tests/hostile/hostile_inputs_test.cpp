@@ -3,30 +3,19 @@
 // without hanging, refuses in one sentence or succeeds, keeps what it refuses to change, never
 // shows "inf" or "nan", and stays within its memory.
 
+#include "support/driver_process.h"
 #include "support/scratch_folder.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <chrono>
-#include <csignal>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
-#include <optional>
 #include <random>
 #include <regex>
-#include <spawn.h>
-#include <sstream>
 #include <string>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -40,64 +29,12 @@ class Folder : public tolvex_test::ScratchFolder {
     Folder() : ScratchFolder("tolvex-hostile-") {}
 };
 
-struct Outcome {
-    std::string output;
-    bool finished = false;
-    int status = -1;
-    double peakMegabytes = 0.0;
-};
+using tolvex_test::LinesOf;
 
-// Runs the driver on the script and waits at most two minutes for it; under an address-space
-// limit of that many bytes when one is given.
-Outcome runDriver(const fs::path& folder, const std::string& script,
-                  std::optional<std::uint64_t> addressSpace = std::nullopt) {
-    const fs::path input = folder / "script.txt", output = folder / "output.txt";
-    std::ofstream(input) << script;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<std::string> arguments{TOLVEX_DRIVER};
-    if (addressSpace)
-        arguments.insert(arguments.begin(), {"prlimit", "--as=" + std::to_string(*addressSpace)});
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    pid_t child = 0;
-    const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    Outcome outcome;
-    if (spawned != 0)
-        return outcome;
-    int status = 0;
-    rusage usage{};
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-    while (wait4(child, &status, WNOHANG, &usage) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(child, SIGKILL);
-            wait4(child, &status, 0, &usage);
-            return outcome;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    outcome.finished = true;
-    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    outcome.peakMegabytes = double(usage.ru_maxrss) / 1024.0;
-    std::ostringstream text;
-    text << std::ifstream(output).rdbuf();
-    outcome.output = text.str();
-    return outcome;
-}
-
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
+// Runs the driver on the script and waits at most two minutes for it.
+tolvex_test::DriverOutcome runDriver(const fs::path& folder, const std::string& script,
+                                     const tolvex_test::DriverLimits& limits = {}) {
+    return tolvex_test::RunDriver(TOLVEX_DRIVER, folder, script, limits);
 }
 
 void write(const fs::path& file, const std::string& text) {
@@ -158,10 +95,10 @@ void check(const HostileCase& c) {
         c.prepare(folder.path());
     const std::string script =
         expanded(c.setup + (c.keepsState ? kDump : "") + c.action + "\n" + kDump, folder.path());
-    const Outcome outcome = runDriver(folder.path(), script);
+    const auto outcome = runDriver(folder.path(), script);
     ASSERT_TRUE(outcome.finished) << "the program hung";
     EXPECT_EQ(outcome.status, 0) << outcome.output;
-    const std::vector<std::string> lines = linesOf(outcome.output);
+    const std::vector<std::string> lines = LinesOf(outcome.output);
     std::vector<std::string> messages;
     std::copy_if(lines.begin(), lines.end(), std::back_inserter(messages),
                  [](const std::string& line) { return line.rfind("message: ", 0) == 0; });
@@ -348,7 +285,7 @@ TEST(HostileInputs, RunsFitTheAddressSpaceLimitOrNameIt) {
                             std::string(nsim) + "\nclick EnvK12\nshow OutBox\n",
                         folder.path());
     };
-    const Outcome free = runDriver(folder.path(), script("8"));
+    const auto free = runDriver(folder.path(), script("8"));
     ASSERT_TRUE(free.finished);
     ASSERT_EQ(free.output.find("message: "), std::string::npos) << free.output;
     const struct {
@@ -366,14 +303,16 @@ TEST(HostileInputs, RunsFitTheAddressSpaceLimitOrNameIt) {
                                    "most [0-9]+ MB more \\(its address-space limit\\); .*\\.");
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.limit) + " bytes, " + c.nsim + " simulations");
-        const Outcome limited = runDriver(folder.path(), script(c.nsim), c.limit);
+        tolvex_test::DriverLimits limits;
+        limits.addressSpace = c.limit;
+        const auto limited = runDriver(folder.path(), script(c.nsim), limits);
         ASSERT_TRUE(limited.finished) << "the program hung";
         EXPECT_EQ(limited.status, 0) << limited.output;
         if (!c.refused) {
             EXPECT_EQ(limited.output, free.output);
             continue;
         }
-        const std::vector<std::string> lines = linesOf(limited.output);
+        const std::vector<std::string> lines = LinesOf(limited.output);
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(lines.front().rfind("message: " + std::string(c.refused), 0), 0u)
             << lines.front();
