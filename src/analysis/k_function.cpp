@@ -48,13 +48,14 @@ std::optional<std::string> stepRefusal(const AnalysisState& state, std::string_v
 std::optional<std::string> costRefusal(const AnalysisState& state, std::string_view stepText,
                                        bool integerData, std::int32_t model) {
     const double step = runtime::Val(stepText);
+    const MemoryBudget budget = CurrentMemoryBudget();
     const KRunPlan plan =
-        PlanKRun(state, std::int32_t(ClassCount(state, step, integerData)), model);
+        PlanKRun(state, std::int32_t(ClassCount(state, step, integerData)), model, budget);
     const std::string task = "The K function at step size " + Str(step);
     const char* remedy = IsOneSided(model) || state.Gn < 2
                              ? "choose a larger step size"
                              : "choose a larger step size or load fewer records";
-    if (auto refusal = MemoryRefusal(plan.bytes, task, remedy))
+    if (auto refusal = MemoryRefusal(plan.bytes, task, remedy, budget))
         return refusal;
     return WorkRefusal(plan.steps, task, remedy);
 }

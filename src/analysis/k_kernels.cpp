@@ -858,8 +858,6 @@ bool TakesRecordByRecord(std::size_t tableLimit, std::int64_t events, std::int32
     return OnePassTableEntries(events, records) > tableLimit;
 }
 
-namespace {} // namespace
-
 void BidirectionalK(const EventTableView& events, std::int32_t alen, const GridView& grid,
                     KScratch& scratch, double* ka, std::size_t kaStride, double* pooled,
                     const KernelThreads& threads) {

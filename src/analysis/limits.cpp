@@ -72,24 +72,6 @@ KernelInput kernelInput(const AnalysisState& state, std::int32_t model) {
     return {lastRecord + 1, eventsOf(state, lastRecord)};
 }
 
-// The largest table for which `bytes` of it stays within the budget; 0 when none does. Any table
-// short of the one-pass table has the kernel take the records one by one (TakesRecordByRecord).
-template <typename BytesWith>
-std::size_t largestTableWithin(std::int64_t events, std::int32_t records, BytesWith bytes,
-                               double budget) {
-    std::int32_t fewest = 1, most = records;
-    if (bytes(OnePassTableEntries(events, 1)) > budget)
-        return 0;
-    while (fewest < most) {
-        const std::int32_t middle = fewest + (most - fewest + 1) / 2;
-        if (bytes(OnePassTableEntries(events, middle)) <= budget)
-            fewest = middle;
-        else
-            most = middle - 1;
-    }
-    return OnePassTableEntries(events, fewest);
-}
-
 // The work of the kernel with a one-pass table: per class, a pass over the events for every record
 // column and two more.
 double tableSteps(std::int32_t classes, const KernelInput& input) {
@@ -273,14 +255,10 @@ SimulationPlan PlanSimulations(const AnalysisState& state, std::int32_t model, s
     plan.workers = std::max(mostWorkers, 1);
     while (plan.workers > 0 && bytesWith(plan.workers, plan.tableEntries) > budget.bytes)
         --plan.workers;
-    if (plan.workers == 0 && model == kBidirectional) {
-        const std::size_t entries = largestTableWithin(
-            input.events, input.records, [&](std::size_t entries) { return bytesWith(1, entries); },
-            budget.bytes);
-        if (entries > 0) {
-            plan.workers = 1;
-            plan.tableEntries = entries;
-        }
+    // Short of the one-pass table, the kernel takes the records one by one (a table of none).
+    if (plan.workers == 0 && model == kBidirectional && bytesWith(1, 0) <= budget.bytes) {
+        plan.workers = 1;
+        plan.tableEntries = 0;
     }
     plan.bytes = bytesWith(std::max(plan.workers, 1), plan.tableEntries);
     return plan;

@@ -75,12 +75,13 @@ bool productsAreExact(double step, std::int64_t largest);
 std::optional<std::string> costRefusal(const AnalysisState& state, double win, double step,
                                        std::int64_t rows) {
     const std::int64_t terms = termCountOf(state.alen, step);
+    const MemoryBudget budget = CurrentMemoryBudget();
     // Terms lie a step apart, so fewer than win / step + 1 fit inside a window's width.
     const SmootherPlan plan = PlanSmoother(state, rows, terms, Floor(win / step) + 1.0,
-                                           productsAreExact(step, std::max(rows, terms)));
+                                           productsAreExact(step, std::max(rows, terms)), budget);
     const std::string task =
         "Smoothed frequencies: a window of " + Str(win) + " at a step size of " + Str(step);
-    if (auto refusal = MemoryRefusal(plan.bytes, task, "choose a larger step size"))
+    if (auto refusal = MemoryRefusal(plan.bytes, task, "choose a larger step size", budget))
         return refusal;
     return WorkRefusal(plan.steps, task, "choose a smaller window or a larger step size");
 }

@@ -20,19 +20,24 @@ namespace {
 // would swallow a failed allocation and give an empty text, which reads as "no limit".
 std::string textOf(const fs::path& file) {
     std::string text;
-    const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0)
+    struct Descriptor {
+        int number;
+        ~Descriptor() {
+            if (number >= 0)
+                ::close(number); // also when the text cannot grow
+        }
+    } const descriptor{::open(file.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (descriptor.number < 0)
         return text;
     char piece[4096];
     for (;;) {
-        const ::ssize_t count = ::read(descriptor, piece, sizeof piece);
+        const ::ssize_t count = ::read(descriptor.number, piece, sizeof piece);
         if (count < 0 && errno == EINTR)
             continue;
         if (count <= 0)
             break;
         text.append(piece, std::size_t(count));
     }
-    ::close(descriptor);
     return text;
 }
 
