@@ -50,7 +50,6 @@ std::string escapeOf(unsigned char code) {
 
 } // namespace
 
-// Only the characters shown are visited, so a text of any length is quoted at once.
 bool IsUtf16Text(std::string_view firstLine) {
     if (firstLine.starts_with("\xC3\xBF\xC3\xBE") || firstLine.starts_with("\xC3\xBE\xC3\xBF"))
         return true;
@@ -68,6 +67,7 @@ bool IsUtf16Text(std::string_view firstLine) {
     return false;
 }
 
+// Only the characters shown are visited, so a text of any length is quoted at once.
 std::string Quoted(std::string_view text) {
     std::string quoted = "\"";
     std::size_t shown = 0;
