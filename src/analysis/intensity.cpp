@@ -13,10 +13,10 @@ namespace {
 
 constexpr const char* kTooLargeSum = "The intensity weights add up to too large a number.";
 
-// The header tells a file saved as UTF-16, whose fields are no numbers.
-double parseIntensity(const std::string& field, std::int64_t line, std::string_view header) {
+// A file saved as UTF-16, which its header tells, has no field that is a number.
+double parseIntensity(const std::string& field, std::int64_t line, bool utf16) {
     const auto value = runtime::ParseNumber(field);
-    if (!value && IsUtf16Text(header))
+    if (!value && utf16)
         throw Refusal{Utf16Refusal("set")};
     if (!value)
         throw Refusal{AtLine(line) + ": the intensity " + Quoted(field) + " is not a number."};
@@ -29,11 +29,12 @@ double parseIntensity(const std::string& field, std::int64_t line, std::string_v
 // many it reached. A sum that no Double holds would make every weighted position NaN.
 std::int32_t readRunningSums(runtime::TextInputStream& stream, Array1<double>& I_val) {
     double* sums = I_val.data();
-    const std::string header = stream.ReadLine(); // names the columns and carries no value
+    // The header names the columns and carries no value; it is not kept.
+    const bool utf16 = IsUtf16Text(stream.ReadLine());
     std::int32_t unit = 1;
     for (; unit <= I_val.Ubound() && !stream.Eof(); ++unit) {
         const double value =
-            parseIntensity(runtime::NthField(stream.ReadLine(), "\t", 2), unit + 1, header);
+            parseIntensity(runtime::NthField(stream.ReadLine(), "\t", 2), unit + 1, utf16);
         sums[unit] = value + sums[unit - 1];
         if (std::isinf(sums[unit]))
             throw Refusal{kTooLargeSum};
