@@ -605,7 +605,7 @@ void addRegion(const Buffers& b, std::int32_t columns, const std::int32_t* lo, N
     }
 }
 
-// The table columns for a group of records: few records get a loop of their own, more are
+// The table columns for the records: few records get a loop of their own, more are
 // padded to whole blocks.
 std::int32_t tableColumns(std::int32_t records) {
     if (records < kColumnBlock)

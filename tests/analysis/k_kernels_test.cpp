@@ -97,7 +97,7 @@ TEST(KKernels, MatchTheStepByStepEstimatorsBitForBit) {
 }
 
 // The same comparison for the ways the observed run does not take on small tables: classes
-// shared among threads, records taken in groups, positions given from another table (the
+// shared among threads, records taken one by one, positions given from another table (the
 // simulation's), and records pooled without a table of their own estimates.
 TEST(KKernels, ThreadsGroupsAndOtherTablesChangeNoBit) {
     std::mt19937_64 random(7);
@@ -141,9 +141,9 @@ TEST(KKernels, ThreadsGroupsAndOtherTablesChangeNoBit) {
     }
 }
 
-// A large estimate with few classes is shared among threads by slices of the values, and its
-// records taken in groups when the table must stay small: every worker count gives the oracle's
-// bits, with the per-record table and without it.
+// A large estimate with few classes is shared among threads by slices of the values, or by blocks
+// of records when they are taken one by one (the table must stay small): every worker count gives
+// the oracle's bits, with the per-record table and without it.
 TEST(KKernels, FewClassesShareTheirValuesAmongAnyNumberOfThreads) {
     const struct {
         const char* what;
@@ -154,7 +154,8 @@ TEST(KKernels, FewClassesShareTheirValuesAmongAnyNumberOfThreads) {
         std::size_t tableLimit; // 0: one pass
     } cases[] = {
         {"one class, many records", 120, 30, 1000, 500, false, analysis::kBidirectional, 0},
-        {"two classes, in groups", 120, 30, 1000, 250, false, analysis::kBidirectional, 20000},
+        {"two classes, record by record", 120, 30, 1000, 250, false, analysis::kBidirectional,
+         20000},
         {"three classes, integer ties", 40, 100, 600, 100, true, analysis::kBidirectional, 0},
         {"one class, few records", 2, 2500, 900, 450, false, analysis::kBidirectional, 0},
         {"forward, one class", 2, 2500, 900, 450, false, analysis::kForward, 0},
